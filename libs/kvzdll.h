@@ -1,0 +1,90 @@
+#pragma once
+// KVZDLL: an XML document library with a cursor. It holds one current document, a tree of named
+// groups, each with named attributes and a text value, and a selection of one group per depth
+// (the root is depth 0). The group most recently selected is the one that the put and get calls
+// act on.
+//
+// Texts are narrow (UTF-8 here) and NUL-terminated. Every entry point that returns int32_t
+// answers nonzero on success and 0 on failure; a failure sets the text that KVZ_getLastError
+// returns. Texts returned as char* are shared texts (platform/shared_text.h): the caller releases
+// them with shared_text_free.
+//
+// This header is both the library's list of exports and the program's declaration of them.
+
+#include <stdint.h>
+
+#if defined(KVZDLL_BUILD)
+#define KVZ_API __attribute__((visibility("default")))
+#else
+#define KVZ_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Starts a new document whose root group is called root, and selects the root.
+KVZ_API int32_t KVZ_newFile(const char* root);
+
+// Adds an empty group called name as the last child of the selected group; the selection stays.
+KVZ_API int32_t KVZ_newGroup(const char* name);
+
+// Adds the attribute name, with the empty value, to the selected group; fails if it exists.
+KVZ_API int32_t KVZ_newAttribute(const char* name);
+
+// Sets the text value of the selected group, which must be called name, to value.
+KVZ_API int32_t KVZ_putGroup(const char* name, const char* value);
+
+// Sets the attribute name of the selected group, created by KVZ_newAttribute, to value.
+KVZ_API int32_t KVZ_putAttribute(const char* name, const char* value);
+
+// Selects the first group called name at depth level, among the children of the group selected
+// at depth level - 1 (level 0: the root, if it is called name). Deeper selections are forgotten.
+KVZ_API int32_t KVZ_getFrstGroup(const char* name, int32_t level);
+
+// Selects the next group called name after the one selected at depth level.
+KVZ_API int32_t KVZ_getNextGroup(const char* name, int32_t level);
+
+// Writes into buffer (256 bytes) the selected group's text value when name is the group's own
+// name, otherwise the value of its attribute name: NUL-terminated when shorter than 256 bytes,
+// filling the buffer without a NUL at exactly 256. Longer values fail and write nothing.
+KVZ_API int32_t KVZ_getAttribute(const char* name, char* buffer);
+
+// Loads the document in fileName, whose root group must be called root, and selects the root.
+// After a failure no document is current.
+KVZ_API int32_t KVZ_readFile(const char* fileName, const char* root);
+
+// Writes the current document to fileName as UTF-8 XML, replacing an existing file atomically.
+KVZ_API int32_t KVZ_writeFile(const char* fileName);
+
+// Discards the current document and its selection.
+KVZ_API int32_t KVZ_reset(void);
+
+// The reason for the most recent failure; the empty text before any.
+KVZ_API char* KVZ_getLastError(void);
+
+// The library's release date, "YYYY-MM-DD".
+KVZ_API char* KVZ_getDate(void);
+
+// The library's version, "major.minor.patch".
+KVZ_API char* KVZ_getVersion(void);
+
+// Known to callers of the library but not provided by this one: declared so that a call fails
+// at run time, when it is looked up, rather than going unnoticed.
+KVZ_API int32_t KVZ_getLastGroup(const char* name, int32_t level);
+KVZ_API int32_t KVZ_getStream(void);
+KVZ_API int32_t KVZ_newStream(const char* name, const char* value);
+KVZ_API int32_t KVZ_newGrpPutVal(const char* name, const char* value);
+KVZ_API int32_t KVZ_PokeNewGrpPutVal(const char* name, const char* value);
+KVZ_API int32_t KVZ_newAttPutVal(const char* name, const char* value);
+KVZ_API int32_t KVZ_newComment(const char* text);
+KVZ_API int32_t KVZ_delGroup(const char* name);
+KVZ_API int32_t KVZ_delAttribute(const char* name);
+KVZ_API int32_t KVZ_delComment(const char* text);
+KVZ_API int32_t XMLteaCryptKey(const char* key);
+KVZ_API int32_t XMLteaEncrypt(const char* text);
+KVZ_API int32_t XMLteaDecrypt(const char* text);
+
+#ifdef __cplusplus
+}
+#endif

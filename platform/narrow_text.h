@@ -1,0 +1,21 @@
+#pragma once
+// Window text (UTF-16) to and from narrow text in the system's narrow code page, the locale's.
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// The narrow form of text; constData() is NUL-terminated.
+QByteArray toNarrow(const QString& text);
+
+// length bytes of narrow text as a window text, NULs kept.
+QString fromNarrow(const char* bytes, qsizetype length);
+
+// A NUL-terminated narrow text as a window text; nullptr gives the empty text.
+QString fromNarrow(const char* text);
+
+// A shared text handed over by a library, as a window text; the shared text is released.
+QString takeSharedText(char* text);
+
+}  // namespace platform
