@@ -1,0 +1,31 @@
+// The library's exports: argument checks here, the file and the line formats behind them.
+
+#include <chrono>
+
+#include "libs/tlxdll.h"
+#include "tlxdll/line_format.h"
+#include "tlxdll/log_file.h"
+
+int32_t Tolvix_InitStd(const char* name, const char* application) {
+    // The application name selects nothing; a missing one is still a wrong call.
+    if (application == nullptr) {
+        tlxdll::closeLog();
+        return 0;
+    }
+    return tlxdll::openLog(name) ? 1 : 0;
+}
+
+int32_t Tolvix_StampP(const char* text) {
+    if (text == nullptr) return 0;
+    const auto stamp = tlxdll::localStamp(std::chrono::system_clock::now());
+    return tlxdll::writeLine(stamp + ' ' + tlxdll::escaped(text)) ? 1 : 0;
+}
+
+int32_t Tolvix_P(const char* text) {
+    if (text == nullptr) return 0;
+    return tlxdll::writeLine(tlxdll::escaped(text)) ? 1 : 0;
+}
+
+int32_t Tolvix_Term(void) {
+    return tlxdll::closeLog() ? 1 : 0;
+}

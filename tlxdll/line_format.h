@@ -1,0 +1,17 @@
+#pragma once
+// How a log line is spelt: the time stamp and the escaping that keeps a text on one line.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace tlxdll {
+
+// The local time of instant as "YYYY-MM-DD HH:MM:SS.mmm".
+std::string localStamp(std::chrono::system_clock::time_point instant);
+
+// text with CR, LF, TAB and the other control bytes escaped ("\r", "\n", "\t", "\xHH") and each
+// backslash doubled, so no text can end its line early and the original can be recovered.
+std::string escaped(std::string_view text);
+
+}  // namespace tlxdll
