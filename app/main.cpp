@@ -1,0 +1,50 @@
+// Qarvex: opens the test window, or says in one line why it cannot.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/runtime_error.h"
+#include "window/qarvex.h"
+
+namespace {
+
+bool windowSystemNamed() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+// While the application connects: a window system that is named but cannot be reached is one
+// line on stderr, not the toolkit's abort.
+void reportUnreachableWindowSystem(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg) return;
+    std::fputs("qarvex: cannot reach the window system, so there is no window to open\n", stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+void showRuntimeError(const std::string& message) {
+    QMessageBox::critical(nullptr, QStringLiteral("Qarvex"),
+                          QStringLiteral("Run-time error:\n") + QString::fromLocal8Bit(message.c_str()));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (!windowSystemNamed()) {
+        std::fputs("qarvex: no window system (neither DISPLAY nor WAYLAND_DISPLAY is set), so there is no window to open\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
+    const QtMessageHandler toolkitHandler = qInstallMessageHandler(reportUnreachableWindowSystem);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(toolkitHandler);
+    platform::setRuntimeErrorPresenter(showRuntimeError);
+
+    Qarvex window;
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "platform/library.h"
+#include "platform/narrow_text.h"
+#include "platform/runtime_error.h"
+#include "platform/shared_text.h"
+
+namespace {
+
+TEST(SharedText, KeepsLengthBytesAndClosingNul) {
+    const char bytes[] = {'a', '\0', 'b'};
+    char* text = shared_text_new(bytes, 3);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(shared_text_length(text), 3);
+    EXPECT_EQ(std::memcmp(text, bytes, 3), 0);
+    EXPECT_EQ(text[3], '\0');
+    shared_text_free(text);
+}
+
+TEST(SharedText, EmptyNullAndNegative) {
+    char* empty = shared_text_new(nullptr, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(shared_text_length(empty), 0);
+    EXPECT_STREQ(empty, "");
+    shared_text_free(empty);
+    EXPECT_EQ(shared_text_new("x", -1), nullptr);
+    EXPECT_EQ(shared_text_length(nullptr), 0);
+    shared_text_free(nullptr);
+}
+
+TEST(NarrowText, RoundTripsUtf8AndKeepsNuls) {
+    const QString text = QString::fromUtf16(u"Grüße, \u20ac \U0001F600");
+    const QByteArray narrow = platform::toNarrow(text);
+    EXPECT_EQ(narrow, QByteArray("Gr\xc3\xbc\xc3\x9f" "e, \xe2\x82\xac \xf0\x9f\x98\x80"));
+    EXPECT_EQ(platform::fromNarrow(narrow.constData()), text);
+    EXPECT_EQ(platform::fromNarrow("ab\0cd", 5), QString::fromUtf16(u"ab\0cd", 5));
+    EXPECT_EQ(platform::fromNarrow(nullptr), QString());
+}
+
+TEST(NarrowText, TakesSharedTextWithItsLength) {
+    EXPECT_EQ(platform::takeSharedText(shared_text_new("v\0w", 3)), QString::fromUtf16(u"v\0w", 3));
+    EXPECT_EQ(platform::takeSharedText(nullptr), QString());
+}
+
+struct ProbeRun {
+    int exitCode;
+    QString output;
+};
+
+// Each test lays out a folder with bin/ (a copy of the probe), lib/ and work/, the current
+// directory of the probe.
+class Loader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(root.path()).mkpath("bin"));
+        ASSERT_TRUE(QDir(root.path()).mkpath("lib"));
+        ASSERT_TRUE(QDir(root.path()).mkpath("work"));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::libraryFolder()) + "/../bin/loader_probe", root.filePath("bin/loader_probe")));
+    }
+
+    void putLibrary(const QString& relativePath, const QByteArray& bytes) {
+        QFile file(root.filePath(relativePath));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void putRealLibrary(const QString& relativePath) {
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::libraryFolder()) + "/libKVZDLL.so",
+                                root.filePath(relativePath)));
+    }
+
+    ProbeRun probe(const QString& library, const QString& entryPoint) {
+        QProcess process;
+        process.setWorkingDirectory(root.filePath("work"));
+        process.start(root.filePath("bin/loader_probe"), {library, entryPoint});
+        process.waitForFinished();
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
+    }
+
+    QTemporaryDir root;
+};
+
+TEST_F(Loader, ResolvesAnEntryPointOfALibraryInLib) {
+    putRealLibrary("lib/libKVZDLL.so");
+    const ProbeRun run = probe("KVZDLL", "KVZ_getVersion");
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.output, "resolved yes\n");
+}
+
+TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
+    // A library in the current directory is never taken.
+    putRealLibrary("work/libKVZDLL.so");
+    const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
+    EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
+    EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
+                                      root.filePath("lib/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\""))
+        << run.output.toStdString();
+    EXPECT_EQ(run.output.count('\n'), 1);
+}
+
+TEST_F(Loader, MissingEntryPointIsARunTimeError) {
+    putRealLibrary("lib/libKVZDLL.so");
+    const ProbeRun run = probe("KVZDLL", "KVZ_delGroup");
+    EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
+    EXPECT_EQ(run.output, "Qarvex: run-time error: entry point \"_KVZ_delGroup@0\" (exported as \"KVZ_delGroup\") "
+                          "not found in library \"KVZDLL\" (\"" + root.filePath("lib/libKVZDLL.so") + "\")\n");
+}
+
+TEST_F(Loader, FileThatIsNotASharedLibraryIsARunTimeError) {
+    putLibrary("lib/libKVZDLL.so", "#!/bin/sh\necho not a library\n");
+    const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
+    EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
+    EXPECT_TRUE(run.output.contains("cannot load library \"KVZDLL\"")) << run.output.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// A KVZDLL that records every call and answers as the test tells it.
+
+#include <algorithm>
+#include <cstring>
+
+#include "libs/kvzdll.h"
+#include "platform/shared_text.h"
+#include "recorder.h"
+
+namespace {
+std::string text(const char* t) { return t ? t : "(null)"; }
+char* shared(const std::string& s) { return shared_text_new(s.data(), int32_t(s.size())); }
+}  // namespace
+
+extern "C" {
+
+int32_t KVZ_newFile(const char* root) { return recorder::record("KVZ_newFile", {text(root)}); }
+int32_t KVZ_newGroup(const char* name) { return recorder::record("KVZ_newGroup", {text(name)}); }
+int32_t KVZ_newAttribute(const char* name) { return recorder::record("KVZ_newAttribute", {text(name)}); }
+int32_t KVZ_putGroup(const char* name, const char* value) {
+    return recorder::record("KVZ_putGroup", {text(name), text(value)});
+}
+int32_t KVZ_putAttribute(const char* name, const char* value) {
+    return recorder::record("KVZ_putAttribute", {text(name), text(value)});
+}
+int32_t KVZ_getFrstGroup(const char* name, int32_t level) {
+    return recorder::record("KVZ_getFrstGroup", {text(name), std::to_string(level)});
+}
+int32_t KVZ_getNextGroup(const char* name, int32_t level) {
+    return recorder::record("KVZ_getNextGroup", {text(name), std::to_string(level)});
+}
+int32_t KVZ_getAttribute(const char* name, char* buffer) {
+    const int32_t answer = recorder::record("KVZ_getAttribute", {text(name)});
+    const std::string value = recorder::value(text(name));
+    std::memcpy(buffer, value.data(), std::min<std::size_t>(value.size(), 256));
+    return answer;
+}
+int32_t KVZ_readFile(const char* fileName, const char* root) {
+    return recorder::record("KVZ_readFile", {text(fileName), text(root)});
+}
+int32_t KVZ_writeFile(const char* fileName) { return recorder::record("KVZ_writeFile", {text(fileName)}); }
+int32_t KVZ_reset(void) { return recorder::record("KVZ_reset", {}); }
+char* KVZ_getLastError(void) {
+    recorder::record("KVZ_getLastError", {});
+    return shared(recorder::lastError());
+}
+char* KVZ_getDate(void) {
+    recorder::record("KVZ_getDate", {});
+    return shared(recorder::kDate);
+}
+char* KVZ_getVersion(void) {
+    recorder::record("KVZ_getVersion", {});
+    return shared(recorder::kVersion);
+}
+}

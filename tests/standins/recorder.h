@@ -1,0 +1,45 @@
+#pragma once
+// What the recording stand-ins of KVZDLL and TLXDLL were called with, and how they answer.
+//
+// Both stand-ins and the test that drives the program link this one library, so they share one
+// record: every call of either library, in order, with its text and level arguments.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define RECORDER_API __attribute__((visibility("default")))
+
+namespace recorder {
+
+struct Call {
+    std::string name;
+    std::vector<std::string> args;
+    bool operator==(const Call&) const = default;
+};
+
+// The date and version the KVZDLL stand-in reports.
+inline constexpr const char* kDate = "1999-12-31";
+inline constexpr const char* kVersion = "9.8.7";
+
+// The answer of a call that returns a result flag, given the call and its place in the record.
+using AnswerRule = std::function<int32_t(const Call& call, std::size_t index)>;
+// The bytes KVZ_getAttribute copies into the buffer, exactly as given (at most 256, no NUL added).
+using ValueRule = std::function<std::string(const std::string& name)>;
+
+RECORDER_API std::vector<Call>& calls();
+RECORDER_API void clear();  // forgets the record and every rule: all calls answer 1 again
+RECORDER_API void setAnswers(AnswerRule rule);
+RECORDER_API void setValues(ValueRule rule);
+RECORDER_API void setLastError(std::string text);
+
+// For the stand-ins: records a call and gives its answer.
+RECORDER_API int32_t record(const char* name, std::vector<std::string> args);
+RECORDER_API std::string value(const std::string& name);
+RECORDER_API const std::string& lastError();
+
+// Only the calls of one library: names that start with prefix ("KVZ_", "Tolvix_").
+RECORDER_API std::vector<Call> callsOf(const std::string& prefix);
+
+}  // namespace recorder
