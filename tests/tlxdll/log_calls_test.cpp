@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,9 +97,9 @@ TEST_F(LogCalls, StampedLineIsTheLocalTimeThenTheTextWithItsLeadingSpaces) {
     local.tm_min = std::stoi(match[5]);
     local.tm_sec = std::stoi(match[6]);
     local.tm_isdst = -1;
-    const time_t stamped_at = mktime(&local);
-    EXPECT_GE(stamped_at, before - 1);
-    EXPECT_LE(stamped_at, after + 1);
+    const time_t stampedAt = mktime(&local);
+    EXPECT_GE(stampedAt, before - 1);
+    EXPECT_LE(stampedAt, after + 1);
 }
 
 TEST_F(LogCalls, ControlCharactersCannotStartASecondLine) {
