@@ -1,0 +1,20 @@
+#include "kvzdll/failure.h"
+
+#include <cstring>
+
+namespace kvz {
+
+std::string quoted(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += '"';
+    result += text;
+    result += '"';
+    return result;
+}
+
+void fail_on_file(const char* what, const char* file, int error) {
+    throw Failure("cannot " + std::string(what) + " " + quoted(file) + ": " + std::strerror(error));
+}
+
+}  // namespace kvz

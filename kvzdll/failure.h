@@ -1,0 +1,21 @@
+#pragma once
+// A call that cannot be carried out: the message is what KVZ_getLastError reports.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kvz {
+
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// text in double quotes, the way every message names a file, group or attribute.
+std::string quoted(std::string_view text);
+
+// "cannot <what> "<file>": <strerror(error)>".
+[[noreturn]] void fail_on_file(const char* what, const char* file, int error);
+
+}  // namespace kvz

@@ -1,0 +1,117 @@
+#include "kvzdll/xml_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "kvzdll/failure.h"
+#include "kvzdll/text_position.h"
+
+namespace kvz {
+namespace {
+
+// Whitespace-only text is kept when it is all an element holds; the writer makes every other
+// whitespace-only text start with a character reference, so no value is lost either way.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+struct ParserMemory {
+    void operator()(void* block) const { pugi::get_memory_deallocation_function()(block); }
+};
+using Contents = std::unique_ptr<char, ParserMemory>;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { ::close(fd_); }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The whole of a regular file, in a block from the parser's own allocator so that the parse can
+// take it over instead of copying it. size is set to the number of bytes read.
+Contents read_contents(const char* file_name, std::size_t& size) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    const int fd = ::open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) fail_on_file("read", file_name, errno);
+    const FileDescriptor file(fd);
+    struct stat status;
+    if (::fstat(fd, &status) != 0) fail_on_file("read", file_name, errno);
+    if (S_ISDIR(status.st_mode)) throw Failure(quoted(file_name) + " is a folder");
+    if (!S_ISREG(status.st_mode)) throw Failure(quoted(file_name) + " is not a regular file");
+    const auto expected = static_cast<std::size_t>(status.st_size);
+    if (expected == 0) throw Failure(quoted(file_name) + " is empty");
+    Contents contents(static_cast<char*>(pugi::get_memory_allocation_function()(expected)));
+    if (!contents) throw Failure("cannot read " + quoted(file_name) + ": out of memory");
+    size = 0;
+    while (size < expected) {
+        const ssize_t got = ::read(fd, contents.get() + size, expected - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail_on_file("read", file_name, errno);
+        if (got == 0) break;  // the file shrank while being read: take what is there
+        size += static_cast<std::size_t>(got);
+    }
+    if (size == 0) throw Failure(quoted(file_name) + " is empty");
+    return contents;
+}
+
+// The parser has rewritten its buffer in place by the time it fails, so the line and column
+// are counted on a second, untouched reading of the file.
+[[noreturn]] void fail_to_parse(const char* file_name, const pugi::xml_parse_result& result) {
+    if (result.status == pugi::status_out_of_memory) {
+        throw Failure("cannot read " + quoted(file_name) + ": out of memory");
+    }
+    std::string description = result.description();
+    if (!description.empty()) {
+        description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
+    }
+    std::size_t size = 0;
+    const Contents contents = read_contents(file_name, size);
+    const TextPosition at = position_in(std::string_view(contents.get(), size), result.encoding,
+                                        static_cast<std::size_t>(result.offset));
+    throw Failure(quoted(file_name) + " line " + std::to_string(at.line) + ", column " +
+                  std::to_string(at.column) + ": " + description);
+}
+
+void check_root(const pugi::xml_document& document, const char* file_name, const char* root) {
+    const pugi::xml_node element = document.document_element();
+    for (pugi::xml_node after = element.next_sibling(); after; after = after.next_sibling()) {
+        if (after.type() == pugi::node_element) {
+            throw Failure(quoted(file_name) + " has more than one root element");
+        }
+    }
+    if (std::strcmp(element.name(), root) != 0) {
+        throw Failure("root of " + quoted(file_name) + " is " + quoted(element.name()) +
+                      ", expected " + quoted(root));
+    }
+}
+
+}  // namespace
+
+void read_document(pugi::xml_document& document, const char* file_name, const char* root) {
+    // Let go of the old tree first, so that it and the new one never use memory at the same time.
+    document.reset();
+    try {
+        std::size_t size = 0;
+        Contents contents = read_contents(file_name, size);
+        const pugi::xml_parse_result result = document.load_buffer_inplace_own(
+            contents.release(), size, kParseOptions, pugi::encoding_auto);
+        if (!result) fail_to_parse(file_name, result);
+        check_root(document, file_name, root);
+    } catch (...) {
+        document.reset();
+        throw;
+    }
+}
+
+}  // namespace kvz
