@@ -39,7 +39,9 @@ private:
 };
 
 // The whole of a regular file, in a block from the parser's own allocator so that the parse can
-// take it over instead of copying it. size is set to the number of bytes read.
+// take it over instead of copying it, followed by a NUL as pugixml's load_file does it: UTF-8
+// text then ends where the parser looks for its end, and converting from UTF-16 or UTF-32
+// ignores the odd byte. size is set to the number of bytes read, NUL included.
 Contents read_contents(const char* file_name, std::size_t& size) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     const int fd = ::open(file_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -51,7 +53,7 @@ Contents read_contents(const char* file_name, std::size_t& size) {
     if (!S_ISREG(status.st_mode)) throw Failure(quoted(file_name) + " is not a regular file");
     const auto expected = static_cast<std::size_t>(status.st_size);
     if (expected == 0) throw Failure(quoted(file_name) + " is empty");
-    Contents contents(static_cast<char*>(pugi::get_memory_allocation_function()(expected)));
+    Contents contents(static_cast<char*>(pugi::get_memory_allocation_function()(expected + 1)));
     if (!contents) throw Failure("cannot read " + quoted(file_name) + ": out of memory");
     size = 0;
     while (size < expected) {
@@ -62,6 +64,7 @@ Contents read_contents(const char* file_name, std::size_t& size) {
         size += static_cast<std::size_t>(got);
     }
     if (size == 0) throw Failure(quoted(file_name) + " is empty");
+    contents.get()[size++] = '\0';
     return contents;
 }
 

@@ -1,0 +1,82 @@
+#include "kvzdll_fixture.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/shared_text.h"
+
+void KvzdllTest::SetUp() {
+    previous_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvzdll-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    folder_ = pattern;
+    std::filesystem::current_path(folder_);
+}
+
+void KvzdllTest::TearDown() {
+    KVZ_reset();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+}
+
+std::string KvzdllTest::lastError() {
+    char* text = KVZ_getLastError();
+    std::string result = text != nullptr ? text : "(null)";
+    shared_text_free(text);
+    return result;
+}
+
+::testing::AssertionResult KvzdllTest::ok(int32_t result) {
+    if (result != 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "failed: " << lastError();
+}
+
+std::string KvzdllTest::failure(int32_t result) {
+    EXPECT_EQ(result, 0) << "the call succeeded";
+    return lastError();
+}
+
+std::string KvzdllTest::value(const char* name) {
+    char buffer[256] = {};
+    EXPECT_TRUE(ok(KVZ_getAttribute(name, buffer))) << "getting " << name;
+    return std::string(buffer, strnlen(buffer, sizeof buffer));
+}
+
+std::string KvzdllTest::readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void KvzdllTest::writeBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> KvzdllTest::folderEntries(const std::filesystem::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void KvzdllTest::expectWellFormed(const std::filesystem::path& path) {
+    if (::access("/usr/bin/xmllint", X_OK) == 0) {
+        const std::string command = "/usr/bin/xmllint --noout '" + path.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << readBytes(path);
+        return;
+    }
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_file(path.c_str())) << readBytes(path);
+}

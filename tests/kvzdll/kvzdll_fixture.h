@@ -1,0 +1,39 @@
+#pragma once
+// Each test runs in a fresh temporary folder, with no document current at its start and end.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "libs/kvzdll.h"
+
+class KvzdllTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The library's last error text (the shared text is freed).
+    static std::string lastError();
+    // Success of an entry point, with the last error as the explanation of a failure.
+    static ::testing::AssertionResult ok(int32_t result);
+    // The last error after a call that must fail.
+    static std::string failure(int32_t result);
+    // KVZ_getAttribute(name) that must succeed, cut at the first NUL of the buffer.
+    static std::string value(const char* name);
+
+    static std::string readBytes(const std::filesystem::path& path);
+    static void writeBytes(const std::filesystem::path& path, std::string_view bytes);
+    // Names in the test folder, sorted, to see that no temporary file stays behind.
+    std::vector<std::string> folderEntries(const std::filesystem::path& folder = ".") const;
+    // Checks that path holds well-formed XML: with xmllint when it is installed, else pugixml.
+    static void expectWellFormed(const std::filesystem::path& path);
+
+    std::filesystem::path folder_;
+
+private:
+    std::filesystem::path previous_;
+};

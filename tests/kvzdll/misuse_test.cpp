@@ -1,0 +1,122 @@
+// Calls that break the rules are refused with a reason, and never crash.
+
+#include <array>
+#include <functional>
+
+#include "kvzdll_fixture.h"
+
+namespace {
+
+class MisuseTest : public KvzdllTest {
+protected:
+    void SetUp() override {
+        KvzdllTest::SetUp();
+        ASSERT_TRUE(ok(KVZ_newFile("Order")));
+        ASSERT_TRUE(ok(KVZ_newGroup("Customer")));
+        ASSERT_TRUE(ok(KVZ_getFrstGroup("Customer", 1)));
+        ASSERT_TRUE(ok(KVZ_newAttribute("ID")));
+        ASSERT_TRUE(ok(KVZ_putGroup("Customer", "Acme Ltd")));
+    }
+};
+
+TEST_F(MisuseTest, PutGroupNamesTheSelectedGroup) {
+    EXPECT_EQ(failure(KVZ_putGroup("Order", "x")), "the selected group is \"Customer\", not \"Order\"");
+    EXPECT_EQ(value("Customer"), "Acme Ltd");
+}
+
+TEST_F(MisuseTest, PutAttributeNeedsNewAttributeFirst) {
+    EXPECT_EQ(failure(KVZ_putAttribute("IDX", "1")), "group \"Customer\" has no attribute \"IDX\"");
+    EXPECT_EQ(failure(KVZ_getAttribute("IDX", std::array<char, 256>{}.data())),
+              "group \"Customer\" has no attribute \"IDX\"");
+}
+
+TEST_F(MisuseTest, NewAttributeTwiceIsRefused) {
+    ASSERT_TRUE(ok(KVZ_putAttribute("ID", "1234A")));
+    EXPECT_EQ(failure(KVZ_newAttribute("ID")), "group \"Customer\" already has an attribute \"ID\"");
+    EXPECT_EQ(value("ID"), "1234A");
+}
+
+TEST_F(MisuseTest, PutGroupReplacesTheWholeText) {
+    ASSERT_TRUE(ok(KVZ_putGroup("Customer", "Other Ltd")));
+    EXPECT_EQ(value("Customer"), "Other Ltd");
+    ASSERT_TRUE(ok(KVZ_putGroup("Customer", "")));
+    EXPECT_EQ(value("Customer"), "");
+}
+
+TEST_F(MisuseTest, SuccessLeavesTheLastErrorAsItWas) {
+    ASSERT_EQ(failure(KVZ_getFrstGroup("Nothing", 1)), "group \"Order\" has no group \"Nothing\"");
+    ASSERT_TRUE(ok(KVZ_getFrstGroup("Customer", 1)));
+    ASSERT_TRUE(ok(KVZ_putAttribute("ID", "1")));
+    EXPECT_EQ(lastError(), "group \"Order\" has no group \"Nothing\"");
+}
+
+struct Misuse {
+    const char* label;
+    std::function<int32_t()> call;
+    const char* error;
+};
+
+void PrintTo(const Misuse& misuse, std::ostream* out) { *out << misuse.label; }
+
+class NullPointerTest : public MisuseTest, public ::testing::WithParamInterface<Misuse> {};
+
+TEST_P(NullPointerTest, IsReportedAndChangesNothing) {
+    ASSERT_TRUE(ok(KVZ_putAttribute("ID", "1234A")));
+    EXPECT_EQ(failure(GetParam().call()), GetParam().error);
+    EXPECT_EQ(value("ID"), "1234A");
+    EXPECT_EQ(value("Customer"), "Acme Ltd");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, NullPointerTest,
+    ::testing::Values(
+        Misuse{"newFile", [] { return KVZ_newFile(nullptr); }, "the root name is missing (null pointer)"},
+        Misuse{"newGroup", [] { return KVZ_newGroup(nullptr); }, "the group name is missing (null pointer)"},
+        Misuse{"newAttribute", [] { return KVZ_newAttribute(nullptr); },
+               "the attribute name is missing (null pointer)"},
+        Misuse{"putGroupName", [] { return KVZ_putGroup(nullptr, "x"); },
+               "the group name is missing (null pointer)"},
+        Misuse{"putGroupValue", [] { return KVZ_putGroup("Customer", nullptr); },
+               "the text is missing (null pointer)"},
+        Misuse{"putAttributeName", [] { return KVZ_putAttribute(nullptr, "x"); },
+               "the attribute name is missing (null pointer)"},
+        Misuse{"putAttributeValue", [] { return KVZ_putAttribute("ID", nullptr); },
+               "the attribute value is missing (null pointer)"},
+        Misuse{"getFrstGroup", [] { return KVZ_getFrstGroup(nullptr, 1); },
+               "the group name is missing (null pointer)"},
+        Misuse{"getNextGroup", [] { return KVZ_getNextGroup(nullptr, 1); },
+               "the group name is missing (null pointer)"},
+        Misuse{"getAttributeName", [] { return KVZ_getAttribute(nullptr, std::array<char, 256>{}.data()); },
+               "the name is missing (null pointer)"},
+        Misuse{"getAttributeBuffer", [] { return KVZ_getAttribute("ID", nullptr); },
+               "the value buffer is missing (null pointer)"},
+        Misuse{"readFileName", [] { return KVZ_readFile(nullptr, "Order"); },
+               "the file name is missing (null pointer)"},
+        Misuse{"readFileRoot", [] { return KVZ_readFile("Qarvex.xml", nullptr); },
+               "the root name is missing (null pointer)"},
+        Misuse{"writeFile", [] { return KVZ_writeFile(nullptr); },
+               "the file name is missing (null pointer)"}),
+    [](const ::testing::TestParamInfo<Misuse>& info) { return info.param.label; });
+
+class NoDocumentTest : public KvzdllTest, public ::testing::WithParamInterface<Misuse> {};
+
+TEST_P(NoDocumentTest, IsReported) {
+    ASSERT_TRUE(ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(ok(KVZ_reset()));
+    EXPECT_EQ(failure(GetParam().call()), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, NoDocumentTest,
+    ::testing::Values(
+        Misuse{"newGroup", [] { return KVZ_newGroup("a"); }, "no document is open"},
+        Misuse{"newAttribute", [] { return KVZ_newAttribute("a"); }, "no document is open"},
+        Misuse{"putGroup", [] { return KVZ_putGroup("Order", "x"); }, "no document is open"},
+        Misuse{"putAttribute", [] { return KVZ_putAttribute("a", "x"); }, "no document is open"},
+        Misuse{"getAttribute", [] { return KVZ_getAttribute("a", std::array<char, 256>{}.data()); },
+               "no document is open"},
+        Misuse{"writeFile", [] { return KVZ_writeFile("Qarvex.xml"); },
+               "no document to write to \"Qarvex.xml\""}),
+    [](const ::testing::TestParamInfo<Misuse>& info) { return info.param.label; });
+
+}  // namespace

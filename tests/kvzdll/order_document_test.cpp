@@ -1,0 +1,173 @@
+// The round trip the program makes: build the order document call by call, write it, read it
+// back and walk it for every value.
+
+#include <cstdint>
+
+#include "kvzdll_fixture.h"
+
+namespace {
+
+enum class Call { newGroup, newAttribute, putGroup, putAttribute, first, next, get, write };
+
+struct Step {
+    Call call;
+    const char* name;
+    const char* value = nullptr;  // the value put, or the value expected back
+    int32_t level = 0;
+};
+
+int32_t perform(const Step& step, std::string& fetched) {
+    char buffer[256] = {};
+    int32_t result = 0;
+    switch (step.call) {
+    case Call::newGroup: return KVZ_newGroup(step.name);
+    case Call::newAttribute: return KVZ_newAttribute(step.name);
+    case Call::putGroup: return KVZ_putGroup(step.name, step.value);
+    case Call::putAttribute: return KVZ_putAttribute(step.name, step.value);
+    case Call::first: return KVZ_getFrstGroup(step.name, step.level);
+    case Call::next: return KVZ_getNextGroup(step.name, step.level);
+    case Call::write: return KVZ_writeFile(step.name);
+    case Call::get:
+        result = KVZ_getAttribute(step.name, buffer);
+        fetched = std::string(buffer, strnlen(buffer, sizeof buffer));
+        return result;
+    }
+    return 0;
+}
+
+// The write command's 42 steps after KVZ_newFile("Order").
+const Step kWriteSteps[] = {
+    {Call::newAttribute, "number"},
+    {Call::putAttribute, "number", "1234"},
+    {Call::newGroup, "Date"},
+    {Call::newGroup, "Customer"},
+    {Call::newGroup, "ITEM"},
+    {Call::newGroup, "ITEM"},
+    {Call::first, "Date", nullptr, 1},
+    {Call::putGroup, "Date", "2000/1/1"},
+    {Call::first, "Customer", nullptr, 1},
+    {Call::putGroup, "Customer", "Acme Ltd"},
+    {Call::newAttribute, "ID"},
+    {Call::putAttribute, "ID", "1234A"},
+    {Call::first, "ITEM", nullptr, 1},
+    {Call::newAttribute, "ID"},
+    {Call::putAttribute, "ID", "01"},
+    {Call::newGroup, "Part-number"},
+    {Call::newGroup, "Description"},
+    {Call::newGroup, "Quantity"},
+    {Call::first, "Part-number", nullptr, 2},
+    {Call::putGroup, "Part-number", "E16-25A"},
+    {Call::newAttribute, "warehouse"},
+    {Call::putAttribute, "warehouse", "Warehouse11"},
+    {Call::first, "Description", nullptr, 2},
+    {Call::putGroup, "Description", "Production-Class Widget A"},
+    {Call::first, "Quantity", nullptr, 2},
+    {Call::putGroup, "Quantity", "16"},
+    {Call::first, "ITEM", nullptr, 1},
+    {Call::next, "ITEM", nullptr, 1},
+    {Call::newAttribute, "ID"},
+    {Call::putAttribute, "ID", "02"},
+    {Call::newGroup, "Part-number"},
+    {Call::newGroup, "Description"},
+    {Call::newGroup, "Quantity"},
+    {Call::first, "Part-number", nullptr, 2},
+    {Call::putGroup, "Part-number", "E23-45B"},
+    {Call::newAttribute, "warehouse"},
+    {Call::putAttribute, "warehouse", "Warehouse11"},
+    {Call::first, "Description", nullptr, 2},
+    {Call::putGroup, "Description", "Production-Class Widget B"},
+    {Call::first, "Quantity", nullptr, 2},
+    {Call::putGroup, "Quantity", "12"},
+    {Call::write, "Qarvex.xml"},
+};
+
+// The read command's 24 steps after KVZ_readFile("Qarvex.xml", "Order").
+const Step kReadSteps[] = {
+    {Call::get, "number", "1234"},
+    {Call::first, "Date", nullptr, 1},
+    {Call::get, "Date", "2000/1/1"},
+    {Call::first, "Customer", nullptr, 1},
+    {Call::get, "Customer", "Acme Ltd"},
+    {Call::get, "ID", "1234A"},
+    {Call::first, "ITEM", nullptr, 1},
+    {Call::get, "ID", "01"},
+    {Call::first, "Part-number", nullptr, 2},
+    {Call::get, "Part-number", "E16-25A"},
+    {Call::get, "warehouse", "Warehouse11"},
+    {Call::first, "Description", nullptr, 2},
+    {Call::get, "Description", "Production-Class Widget A"},
+    {Call::first, "Quantity", nullptr, 2},
+    {Call::get, "Quantity", "16"},
+    {Call::next, "ITEM", nullptr, 1},
+    {Call::get, "ID", "02"},
+    {Call::first, "Part-number", nullptr, 2},
+    {Call::get, "Part-number", "E23-45B"},
+    {Call::get, "warehouse", "Warehouse11"},
+    {Call::first, "Description", nullptr, 2},
+    {Call::get, "Description", "Production-Class Widget B"},
+    {Call::first, "Quantity", nullptr, 2},
+    {Call::get, "Quantity", "12"},
+};
+
+constexpr const char* kOrderFile =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Order number=\"1234\">\n"
+    "  <Date>2000/1/1</Date>\n"
+    "  <Customer ID=\"1234A\">Acme Ltd</Customer>\n"
+    "  <ITEM ID=\"01\">\n"
+    "    <Part-number warehouse=\"Warehouse11\">E16-25A</Part-number>\n"
+    "    <Description>Production-Class Widget A</Description>\n"
+    "    <Quantity>16</Quantity>\n"
+    "  </ITEM>\n"
+    "  <ITEM ID=\"02\">\n"
+    "    <Part-number warehouse=\"Warehouse11\">E23-45B</Part-number>\n"
+    "    <Description>Production-Class Widget B</Description>\n"
+    "    <Quantity>12</Quantity>\n"
+    "  </ITEM>\n"
+    "</Order>\n";
+
+class OrderDocumentTest : public KvzdllTest {
+protected:
+    void writeOrder() {
+        ASSERT_TRUE(ok(KVZ_newFile("Order")));
+        for (std::size_t i = 0; i < std::size(kWriteSteps); ++i) {
+            std::string unused;
+            EXPECT_TRUE(ok(perform(kWriteSteps[i], unused))) << "write step " << i + 1;
+        }
+        EXPECT_TRUE(ok(KVZ_reset()));
+    }
+
+    void readOrder() {
+        ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
+        for (std::size_t i = 0; i < std::size(kReadSteps); ++i) {
+            const Step& step = kReadSteps[i];
+            std::string fetched;
+            EXPECT_TRUE(ok(perform(step, fetched))) << "read step " << i + 1;
+            if (step.call == Call::get) {
+                EXPECT_EQ(fetched, step.value) << "read step " << i + 1;
+            }
+        }
+        EXPECT_TRUE(ok(KVZ_reset()));
+    }
+};
+
+TEST_F(OrderDocumentTest, ReadsBackEveryValueWritten) {
+    writeOrder();
+    readOrder();
+}
+
+TEST_F(OrderDocumentTest, FileIsIndentedWellFormedXml) {
+    writeOrder();
+    EXPECT_EQ(readBytes("Qarvex.xml"), kOrderFile);
+    expectWellFormed("Qarvex.xml");
+}
+
+TEST_F(OrderDocumentTest, SecondRunWritesTheSameFileAndReadsAgain) {
+    writeOrder();
+    writeOrder();
+    EXPECT_EQ(readBytes("Qarvex.xml"), kOrderFile);
+    readOrder();
+    readOrder();
+}
+
+}  // namespace
