@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(QDir(root.path()).mkpath("bin"));
         ASSERT_TRUE(QDir(root.path()).mkpath("lib"));
         ASSERT_TRUE(QDir(root.path()).mkpath("work"));
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::libraryFolder()) + "/../bin/loader_probe", root.filePath("bin/loader_probe")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LOADER_PROBE), root.filePath("bin/loader_probe")));
     }
 
     void putLibrary(const QString& relativePath, const QByteArray& bytes) {
@@ -71,7 +71,7 @@ protected:
     }
 
     void putRealLibrary(const QString& relativePath) {
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::libraryFolder()) + "/libKVZDLL.so",
+        ASSERT_TRUE(QFile::copy(QStringLiteral(REAL_KVZDLL),
                                 root.filePath(relativePath)));
     }
 

@@ -1,0 +1,58 @@
+# Shared by the real-window tests: a virtual display, the program started in an empty folder,
+# and its window found by caption.
+#   $1: the qarvex executable   $2: the close_window helper
+
+set -eu
+
+if [ -z "${QARVEX_XVFB:-}" ]; then
+  QARVEX_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$@"
+fi
+
+qarvex=$1
+close_window=$2
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+pid=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts qarvex in the work folder and sets wid to its window.
+start_qarvex() {
+  unset QT_QPA_PLATFORM
+  "$qarvex" 2>"$work/stderr" &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Write/Read TEST\.xml$' | head -n 1) ||
+    fail "no window with the caption Write/Read TEST.xml"
+}
+
+# Closes the window as a window manager would and sets status to the program's exit status.
+close_qarvex() {
+  "$close_window" "$wid" || fail "could not send WM_DELETE_WINDOW"
+  status=0
+  timeout 20 sh -c "while kill -0 $pid 2>/dev/null; do sleep 0.1; done" || fail "qarvex did not end after close"
+  wait "$pid" || status=$?
+  pid=""
+}
+
+# The position of a point given in twips, in the window's pixels.
+twips_to_pixels() {
+  width=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p')
+  echo $(( $1 * width / 4680 ))
+}
+
+click_twips() {
+  xdotool mousemove --window "$wid" "$(twips_to_pixels "$1")" "$(twips_to_pixels "$2")" click 1
+  sleep 0.3
+}
+
+# The stamped start-up line, alone in the log.
+check_log_holds_only_start_up_line() {
+  [ -f Qarvex.log ] || fail "no Qarvex.log"
+  [ "$(wc -l < Qarvex.log)" -eq 1 ] || fail "log has more than the start-up line: $(cat Qarvex.log)"
+  grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}       KVZDLL date [0-9]{4}-[0-9]{2}-[0-9]{2}, version [0-9]+\.[0-9]+\.[0-9]+$' Qarvex.log ||
+    fail "start-up line is not as expected: $(cat Qarvex.log)"
+}
