@@ -62,31 +62,32 @@ TEST_F(Window, LogIfFailedCallsNothingWhenTheCallSucceeded) {
     EXPECT_EQ(recorder::calls(), Calls{});
 }
 
-struct LogCase {
-    QString label;
-    std::string error;
-    std::string line;
-};
-
-class WindowLogs : public Window, public ::testing::WithParamInterface<LogCase> {};
-
-TEST_P(WindowLogs, LogIfFailedAndShowOrLogLogOneErrorLine) {
-    recorder::setLastError(GetParam().error);
+TEST_F(Window, LogIfFailedAndShowOrLogLogOneErrorLineOnFailure) {
+    struct Case {
+        QString label;
+        std::string error;
+        std::string line;
+    };
+    const Case cases[] = {
+        {QString(), "no such group", "[no such group]"},
+        {u"  ITEM         "_s, "", "  ITEM         []"},
+        {u"    Part-number"_s, "bad \xc3\xa9", "    Part-number[bad \xc3\xa9]"},
+    };
     window->setText6(u"1st read"_s);
-    const Calls expected{{"KVZ_getLastError", {}}, {"Tolvix_P", {GetParam().line}}};
     window->callOk = false;
-    window->LogIfFailed(GetParam().label);
-    EXPECT_EQ(recorder::calls(), expected);
-    recorder::calls().clear();
-    window->ShowOrLog(GetParam().label);
-    EXPECT_EQ(recorder::calls(), expected);
-    EXPECT_EQ(window->text6(), u"1st read"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        recorder::setLastError(c.error);
+        const Calls expected{{"KVZ_getLastError", {}}, {"Tolvix_P", {c.line}}};
+        recorder::calls().clear();
+        window->LogIfFailed(c.label);
+        EXPECT_EQ(recorder::calls(), expected);
+        recorder::calls().clear();
+        window->ShowOrLog(c.label);
+        EXPECT_EQ(recorder::calls(), expected);
+        EXPECT_EQ(window->text6(), u"1st read"_s);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Lines, WindowLogs,
-                         ::testing::Values(LogCase{QString(), "no such group", "[no such group]"},
-                                           LogCase{u"  ITEM         "_s, "", "  ITEM         []"},
-                                           LogCase{u"    Part-number"_s, "bad \xc3\xa9", "    Part-number[bad \xc3\xa9]"}));
 
 TEST_F(Window, ShowOrLogAppendsLabelAndValueBehindWhatIsThere) {
     window->callOk = true;
@@ -108,11 +109,6 @@ TEST_F(Window, TextTypedByTheUserReadsBackWithCrLf) {
     QTest::keyClicks(window->Text6, u"cd"_s);
     EXPECT_EQ(window->text6(), u"ab\r\ncd"_s);
 }
-
-struct ControlCase {
-    const char* name;
-    QRect twips;
-};
 
 TEST_F(Window, EveryControlSitsAtItsTwipsTimesTheScale) {
     const double scale = window->twipScale().pixelsPerTwip();
