@@ -1,7 +1,6 @@
 // The C interface: argument checks, the last error and the shared texts, around one Document.
 // No exception leaves an entry point.
 
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -45,7 +44,8 @@ int32_t run(Call call) noexcept {
     return 0;
 }
 
-const char* required(const char* argument, const char* what) {
+template <typename Text>
+Text* required(Text* argument, const char* what) {
     if (argument == nullptr) throw kvz::Failure(std::string(what) + " is missing (null pointer)");
     return argument;
 }
@@ -93,8 +93,7 @@ int32_t KVZ_getNextGroup(const char* name, int32_t level) {
 
 int32_t KVZ_getAttribute(const char* name, char* buffer) {
     return run([&] {
-        document.get(required(name, "the name"),
-                     const_cast<char*>(required(buffer, "the value buffer")), kValueBuffer);
+        document.get(required(name, "the name"), required(buffer, "the value buffer"), kValueBuffer);
     });
 }
 

@@ -2,6 +2,9 @@
 // back and walk it for every value.
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "kvzdll_fixture.h"
 
@@ -81,6 +84,8 @@ const Step kWriteSteps[] = {
     {Call::write, "Qarvex.xml"},
 };
 
+static_assert(std::size(kWriteSteps) == 42);
+
 // The read command's 24 steps after KVZ_readFile("Qarvex.xml", "Order").
 const Step kReadSteps[] = {
     {Call::get, "number", "1234"},
@@ -108,6 +113,8 @@ const Step kReadSteps[] = {
     {Call::first, "Quantity", nullptr, 2},
     {Call::get, "Quantity", "12"},
 };
+
+static_assert(std::size(kReadSteps) == 24);
 
 constexpr const char* kOrderFile =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
