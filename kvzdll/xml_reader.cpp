@@ -31,7 +31,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() { ::close(fd_); }
-    int get() const { return fd_; }
 
 private:
     int fd_;
