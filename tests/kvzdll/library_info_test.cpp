@@ -4,12 +4,16 @@
 
 #include <cstdlib>
 
-#include "kvzdll_fixture.h"
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "libs/kvzdll.h"
 #include "platform/shared_text.h"
 
+// These tests touch no files, so they need no folder of their own (and the death test's child,
+// which ends with exit, would leave one behind).
 namespace {
-
-using LibraryInfoTest = KvzdllTest;
 
 std::string taken(char* text) {
     std::string result = text != nullptr ? std::string(text, shared_text_length(text)) : "(null)";
@@ -17,19 +21,19 @@ std::string taken(char* text) {
     return result;
 }
 
-TEST_F(LibraryInfoTest, DateAndVersion) {
+TEST(LibraryInfoTest, DateAndVersion) {
     EXPECT_EQ(taken(KVZ_getDate()), "2026-12-22");
     EXPECT_EQ(taken(KVZ_getVersion()), "1.0.0");
 }
 
 // Runs in a fresh process, so that no earlier test has set an error.
-TEST_F(LibraryInfoTest, LastErrorIsEmptyBeforeAnyFailure) {
+TEST(LibraryInfoTest, LastErrorIsEmptyBeforeAnyFailure) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(taken(KVZ_getLastError()).empty() ? 0 : 1),
                 ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(LibraryInfoTest, ExportsOnlyTheEntryPointsItDefines) {
+TEST(LibraryInfoTest, ExportsOnlyTheEntryPointsItDefines) {
     void* library = ::dlopen(KVZDLL_FILE, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr) << ::dlerror();
     for (const char* name : {"KVZ_newFile", "KVZ_newGroup", "KVZ_newAttribute", "KVZ_putGroup",
