@@ -1,7 +1,8 @@
 # Everything a fresh Debian 12 machine needs: `make run` and `make test`.
 BUILD := build
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test package check-package clean
 
 all: build
 
@@ -19,6 +20,14 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+
+# The Debian package, in build/package/.
+package: build
+	@cd $(BUILD) && cpack > /dev/null && ls package/*.deb
+
+# The package unpacked into a throw-away root and started from its desktop entry.
+check-package: package
+	tests/package/check_package.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
