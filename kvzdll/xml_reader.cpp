@@ -107,7 +107,13 @@ void read_document(pugi::xml_document& document, const char* file_name, const ch
         Contents contents = read_contents(file_name, size);
         const pugi::xml_parse_result result = document.load_buffer_inplace_own(
             contents.release(), size, kParseOptions, pugi::encoding_auto);
-        if (!result) fail_to_parse(file_name, result);
+        if (!result) {
+            // The document holds the parser's copy of the file until it is reset: let go of it
+            // before a second copy is read for the line and column, or a file that fits in
+            // memory once but not twice is reported as out of memory instead of its mistake.
+            document.reset();
+            fail_to_parse(file_name, result);
+        }
         check_root(document, file_name, root);
     } catch (...) {
         document.reset();
