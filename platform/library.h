@@ -26,6 +26,7 @@ private:
     const char* name_;
     std::string path_;
     void* handle_ = nullptr;
+    std::string loadFailure_;  // why the library could not be loaded
 };
 
 // The entry point typed as the function pointer Fn, its arity taken from Fn.
