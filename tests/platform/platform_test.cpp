@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
 
 #include "platform/library.h"
 #include "platform/narrow_text.h"
@@ -112,11 +113,43 @@ TEST_F(Loader, MissingEntryPointIsARunTimeError) {
                           "not found in library \"KVZDLL\" (\"" + root.filePath("lib/libKVZDLL.so") + "\")\n");
 }
 
-TEST_F(Loader, FileThatIsNotASharedLibraryIsARunTimeError) {
-    putLibrary("lib/libKVZDLL.so", "#!/bin/sh\necho not a library\n");
+// What can stand in lib/ under the library's name without being a library.
+struct NotALibrary {
+    const char* label;
+    std::function<QByteArray()> bytes;  // none: a folder
+};
+
+void PrintTo(const NotALibrary& notALibrary, std::ostream* out) { *out << notALibrary.label; }
+
+class NotALibraryTest : public Loader, public ::testing::WithParamInterface<NotALibrary> {};
+
+TEST_P(NotALibraryTest, IsARunTimeErrorNotACrash) {
+    if (GetParam().bytes) {
+        putLibrary("lib/libKVZDLL.so", GetParam().bytes());
+    } else {
+        ASSERT_TRUE(QDir(root.path()).mkpath("lib/libKVZDLL.so"));
+    }
     const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
-    EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
-    EXPECT_TRUE(run.output.contains("cannot load library \"KVZDLL\"")) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus) << run.output.toStdString();
+    EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
+                                      root.filePath("lib/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\": "))
+        << run.output.toStdString();
+    EXPECT_EQ(run.output.count('\n'), 1) << run.output.toStdString();
 }
+
+QByteArray realLibraryCutAt(qint64 size) {
+    QFile library(QStringLiteral(REAL_KVZDLL));
+    EXPECT_TRUE(library.open(QIODevice::ReadOnly));
+    return library.read(size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotALibraryTest,
+    ::testing::Values(NotALibrary{"script", [] { return QByteArray("#!/bin/sh\necho not a library\n"); }},
+                      NotALibrary{"empty", [] { return QByteArray(); }},
+                      // Its headers whole, its code and data gone: a copy that stopped half way.
+                      NotALibrary{"cutShort", [] { return realLibraryCutAt(4096); }},
+                      NotALibrary{"folder", nullptr}),
+    [](const ::testing::TestParamInfo<NotALibrary>& info) { return info.param.label; });
 
 }  // namespace
