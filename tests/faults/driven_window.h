@@ -1,0 +1,24 @@
+#pragma once
+// The window with the real libraries, driven the way a user drives it, and what the fault tests
+// ask of the document library behind it.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "libs/kvzdll.h"
+#include "platform/narrow_text.h"
+#include "window_probe.h"
+
+class DrivenWindow : public WindowProbe {
+public:
+    void write() { QTest::mouseClick(Command1, Qt::LeftButton); }
+    void read() { QTest::mouseClick(Command2, Qt::LeftButton); }
+};
+
+// A command's closing reset has run: the library holds no document to select anything in.
+inline void expectNoCurrentDocument() {
+    EXPECT_EQ(KVZ_getFrstGroup("Order", 0), 0) << "a document is still current";
+    EXPECT_EQ(platform::takeSharedText(KVZ_getLastError()), QStringLiteral("no document to select group \"Order\" in"));
+}

@@ -1,0 +1,308 @@
+// Hostile files read by the window with the real libraries. Whatever Qarvex.xml is, the read
+// shows only what the file truly holds, logs what is wrong in one line, leaves the file as it
+// was, ends in bounded time, and the window writes and reads normally after it. Each case runs
+// in a child process of its own, so that a crash or a hang fails the case and nothing else.
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "child_process.h"
+#include "driven_window.h"
+#include "order_files.h"
+#include "temp_folder.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Generous: the slowest case takes well under a second.
+constexpr auto kTimeLimit = 60s;
+// The address space a memory-limited read may add to what the process already has.
+constexpr rlim_t kHeadroom = 64 << 20;
+
+enum class Layout { file, folder, fifo, symlinkLoop, sparseFile };
+
+struct HostileFile {
+    const char* label;
+    Layout layout;
+    // The bytes of a file. "{secret}" and "{web}" stand for the URLs of a local file and of a
+    // network address that no read may open (see Tripwires).
+    std::function<std::string()> bytes;
+    QString shown;       // Text6 after the read
+    QStringList logged;  // the log's lines after the start-up line
+    bool memoryLimited = false;
+};
+
+void PrintTo(const HostileFile& hostile, std::ostream* out) { *out << hostile.label; }
+
+std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result(text);
+    for (std::size_t at = result.find(from); at != std::string::npos; at = result.find(from, at + to.size())) {
+        result.replace(at, from.size(), to);
+    }
+    return result;
+}
+
+// The order document with one piece swapped for another.
+std::function<std::string()> order(std::string_view from, std::string_view to) {
+    return [=] { return replaced(kOrderXml, from, to); };
+}
+
+std::function<std::string()> bytes(std::string_view text) {
+    return [=] { return std::string(text); };
+}
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string result;
+    result.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) result += piece;
+    return result;
+}
+
+std::string utf16le(std::string_view ascii) {
+    std::string result = "\xFF\xFE";
+    for (const char c : ascii) result += {c, '\0'};
+    return result;
+}
+
+// What a read of a file that fails to load shows: the heading alone.
+const QString kHeadingOnly = u"1st read"_s;
+
+// What a read shows of the order document with some values shown differently; an empty
+// replacement drops the line.
+QString shownWith(std::initializer_list<std::pair<QString, QString>> lines = {}) {
+    QString shown = kHeadingOnly + kOrderValueLines;
+    for (const auto& [line, replacement] : lines) {
+        shown.replace(u"\r\n"_s + line, replacement.isEmpty() ? QString() : u"\r\n"_s + replacement);
+    }
+    return shown;
+}
+
+// Ten times the one before, nine times over: &lol9; would be 3 GB of text.
+std::string entityBomb() {
+    std::string doctype = "<!DOCTYPE Order [\n  <!ENTITY lol0 \"lol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        doctype += "  <!ENTITY lol" + std::to_string(i) + " \"" + repeated("&lol" + std::to_string(i - 1) + ";", 10) + "\">\n";
+    }
+    doctype += "]>\n";
+    return replaced(replaced(kOrderXml, "<Order ", doctype + "<Order "), "Acme Ltd", "&lol9;");
+}
+
+// A document type and entities that name the local file and the address; an entity that is not
+// declared at all.
+std::string externalEntities() {
+    const std::string doctype =
+        "<!DOCTYPE Order SYSTEM \"{web}/order.dtd\" [\n"
+        "  <!ENTITY secret SYSTEM \"{secret}\">\n"
+        "  <!ENTITY remote SYSTEM \"{web}/remote\">\n"
+        "  <!ENTITY % parameter SYSTEM \"{web}/parameter.dtd\">\n"
+        "  %parameter;\n"
+        "]>\n";
+    std::string text = replaced(kOrderXml, "<Order ", doctype + "<Order ");
+    text = replaced(text, "Acme Ltd", "&secret;");
+    text = replaced(text, "\"1234A\"", "\"&undeclared;\"");
+    return replaced(text, "Production-Class Widget A", "&remote;");
+}
+
+const std::string kMegabyte(1 << 20, 'x');
+
+// pugixml expands no entity of a DOCTYPE, and any reference it does not know stays as it is
+// written, declared or not: Text6 shows "&name;" where the file has it.
+const HostileFile kHostileFiles[] = {
+    {"empty", Layout::file, bytes(""), kHeadingOnly, {u"\"Qarvex.xml\" is empty"_s}},
+    {"notText", Layout::file, bytes(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8\xff\xe0", 24)),
+     kHeadingOnly, {u"\"Qarvex.xml\" line 4, column 13: no document element found"_s}},
+    {"cutOff", Layout::file, [] { return std::string(kOrderXml.substr(0, kOrderXml.size() / 2)); }, kHeadingOnly,
+     {u"\"Qarvex.xml\" line 7, column 35: start-end tags mismatch"_s}},
+    {"otherRoot", Layout::file, order("Order", "Invoice"), kHeadingOnly,
+     {u"root of \"Qarvex.xml\" is \"Invoice\", expected \"Order\""_s}},
+    {"unclosedTags", Layout::file, [] { return replaced(replaced(kOrderXml, "</Description>", ""), "</Order>\n", ""); },
+     kHeadingOnly, {u"\"Qarvex.xml\" line 9, column 5: start-end tags mismatch"_s}},
+    {"mismatchedTags", Layout::file, order("</Date>", "</date>"), kHeadingOnly,
+     {u"\"Qarvex.xml\" line 3, column 19: start-end tags mismatch"_s}},
+    {"entityBomb", Layout::file, entityBomb, shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &lol9;"_s}}), {}},
+    {"externalEntities", Layout::file, externalEntities,
+     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &secret;"_s},
+                {u"  Customer ID   = 1234A"_s, u"  Customer ID   = &undeclared;"_s},
+                {u"    Description = Production-Class Widget A"_s, u"    Description = &remote;"_s}}),
+     {}},
+    {"millionLevelsDeep", Layout::file,
+     [] { return replaced(kOrderXml, "</Order>", "<Deep>" + repeated("<a>", 1000000) + repeated("</a>", 1000000) + "</Deep></Order>"); },
+     shownWith(), {}},
+    {"megabyteValues", Layout::file,
+     [] { return replaced(replaced(kOrderXml, "\"1234A\"", "\"" + kMegabyte + "\""), "Production-Class Widget A", kMegabyte); },
+     shownWith({{u"  Customer ID   = 1234A"_s, {}}, {u"    Description = Production-Class Widget A"_s, {}}}),
+     {u"  Customer ID  [value of attribute \"ID\" of group \"Customer\" is 1048576 bytes; at most 256 fit]"_s,
+      u"    Description[text of group \"Description\" is 1048576 bytes; at most 256 fit]"_s}},
+    {"utf16WithByteOrderMark", Layout::file, [] { return utf16le(replaced(kOrderXml, "UTF-8", "UTF-16")); }, shownWith(), {}},
+    // Bytes that are not UTF-8 in a file that says it is come through as they are; the window
+    // shows each as U+FFFD.
+    {"notUtf8", Layout::file, order("Acme Ltd", "M\xFCller Ltd"),
+     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = M\uFFFDller Ltd"_s}}), {}},
+    {"folder", Layout::folder, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is a folder"_s}},
+    {"fifo", Layout::fifo, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is not a regular file"_s}},
+    {"symlinkLoop", Layout::symlinkLoop, nullptr, kHeadingOnly,
+     {u"cannot read \"Qarvex.xml\": Too many levels of symbolic links"_s}},
+    {"tooLargeForMemory", Layout::sparseFile, nullptr, kHeadingOnly, {u"cannot read \"Qarvex.xml\": out of memory"_s}, true},
+    {"treeTooLargeForMemory", Layout::file, [] { return "<Order>" + repeated("<a/>", 4 << 20) + "</Order>"; },
+     kHeadingOnly, {u"cannot read \"Qarvex.xml\": out of memory"_s}, true},
+    // The mistake is reported, not the memory that finding its line and column would take.
+    {"mistakeAtTheEndOfALargeFile", Layout::file, [] { return "<Order>" + std::string(40 << 20, 'x') + "</Ordr>"; },
+     kHeadingOnly, {u"\"Qarvex.xml\" line 1, column 41943050: start-end tags mismatch"_s}, true},
+};
+
+// A local file and a listening address that no read may open. The external entity case names
+// them; every case checks that neither was touched and that nothing of them shows.
+class Tripwires {
+public:
+    explicit Tripwires(const fs::path& folder) : secret_(folder / "secret.txt") {
+        std::ofstream(secret_) << kSecretText;
+        watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(::inotify_add_watch(watch_, secret_.c_str(), IN_OPEN | IN_ACCESS), 0);
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(::listen(listener_, 8), 0);
+        EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        web_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~Tripwires() {
+        ::close(watch_);
+        ::close(listener_);
+    }
+    Tripwires(const Tripwires&) = delete;
+    Tripwires& operator=(const Tripwires&) = delete;
+
+    std::string withUrls(const std::string& text) const {
+        return replaced(replaced(text, "{secret}", "file://" + secret_.string()), "{web}", web_);
+    }
+
+    void expectNothingOf(const QString& text) const {
+        for (const std::string& trace : {std::string(kSecretText), secret_.string(), web_.substr(7)}) {
+            EXPECT_FALSE(text.contains(QString::fromStdString(trace))) << trace;
+        }
+    }
+
+    void expectUntouched() const {
+        char event[sizeof(inotify_event) + NAME_MAX + 1];
+        EXPECT_LT(::read(watch_, event, sizeof event), 0) << "the local file was opened or read";
+        pollfd pending{listener_, POLLIN, 0};
+        EXPECT_EQ(::poll(&pending, 1, 0), 0) << "something connected to " << web_;
+    }
+
+private:
+    static constexpr std::string_view kSecretText = "the secret that no read may show";
+    fs::path secret_;
+    std::string web_;
+    int watch_ = -1;
+    int listener_ = -1;
+};
+
+// What the read may not change: what the entry is, which one it is, its size and its time.
+std::string fingerprint(const char* path) {
+    struct stat status {};
+    if (::lstat(path, &status) != 0) return "missing";
+    return std::to_string(status.st_mode) + " " + std::to_string(status.st_ino) + " " + std::to_string(status.st_size) +
+           " " + std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+rlim_t addressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+    }
+    ADD_FAILURE() << "no VmSize in /proc/self/status";
+    return 0;
+}
+
+// The read command with at most kHeadroom more address space than the process has now.
+void readWithLittleMemory(DrivenWindow& window) {
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &previous), 0);
+    rlimit tight = previous;
+    tight.rlim_cur = addressSpaceInUse() + kHeadroom;
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    window.read();
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &previous), 0);
+}
+
+class HostileFileTest : public ::testing::TestWithParam<HostileFile> {
+protected:
+    void layOut(const HostileFile& hostile) {
+        switch (hostile.layout) {
+        case Layout::file: {
+            const std::string text = tripwires.withUrls(hostile.bytes());
+            std::ofstream("Qarvex.xml", std::ios::binary).write(text.data(), std::streamsize(text.size()));
+            break;
+        }
+        case Layout::folder: fs::create_directory("Qarvex.xml"); break;
+        case Layout::fifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0644), 0); break;
+        case Layout::symlinkLoop: fs::create_symlink("Qarvex.xml", "Qarvex.xml"); break;
+        case Layout::sparseFile:
+            std::ofstream("Qarvex.xml");
+            fs::resize_file("Qarvex.xml", std::uintmax_t(16) << 30);
+            break;
+        }
+    }
+
+    TempFolder folder;
+    Tripwires tripwires{folder.path().toStdString()};
+};
+
+TEST_P(HostileFileTest, ShowsWhatItHoldsLogsWhatIsWrongAndTheWindowWorksOn) {
+    const HostileFile& hostile = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves terabytes of address space up front and aborts on an
+    // allocation that fails.
+    if (hostile.memoryLimited) GTEST_SKIP() << "an address space limit and the address sanitizer do not mix";
+#endif
+    ASSERT_NO_FATAL_FAILURE(layOut(hostile));
+    const std::string before = fingerprint("Qarvex.xml");
+
+    const auto readThenWriteAndRead = [&] {
+        DrivenWindow window;
+        if (hostile.memoryLimited) {
+            readWithLittleMemory(window);
+        } else {
+            window.read();
+        }
+        const QString shown = window.text6();
+        const QStringList log = logLines(u"Qarvex.log"_s);
+        EXPECT_EQ(shown, hostile.shown);
+        EXPECT_EQ(log.mid(1), hostile.logged);
+        tripwires.expectNothingOf(shown);
+        tripwires.expectNothingOf(log.join(u'\n'));
+        EXPECT_EQ(fingerprint("Qarvex.xml"), before) << "the read changed Qarvex.xml";
+
+        fs::remove_all("Qarvex.xml");
+        window.write();
+        window.read();
+        EXPECT_EQ(window.text6(), u"2nd read"_s + kOrderValueLines);
+        EXPECT_EQ(logLines(u"Qarvex.log"_s), log);
+    };
+    EXPECT_TRUE(runInChild(readThenWriteAndRead, kTimeLimit));
+    tripwires.expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(kHostileFiles),
+                         [](const ::testing::TestParamInfo<HostileFile>& info) { return info.param.label; });
+
+}  // namespace
