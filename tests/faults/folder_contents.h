@@ -1,0 +1,13 @@
+#pragma once
+// What a folder holds, to show that a failed command changed nothing and left nothing behind.
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+// Every entry under folder by its path relative to folder: a file's bytes, a link's target
+// after "-> ", "(folder)" for a folder.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);
+
+// The bytes of the file at path.
+std::string fileBytes(const std::filesystem::path& path);

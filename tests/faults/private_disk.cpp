@@ -1,0 +1,40 @@
+#include "private_disk.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "child_process.h"
+
+namespace {
+
+bool enterPrivateMountNamespace() {
+    // Private all the way down: nothing mounted here reaches the namespace this one came from.
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+}  // namespace
+
+bool privateMountsAllowed() {
+    static const bool allowed = bool(runInChild([] {
+        if (!enterPrivateMountNamespace()) ::_exit(1);
+    }, std::chrono::seconds(10)));
+    return allowed;
+}
+
+void mountPrivateDisk(const std::filesystem::path& folder, std::size_t size) {
+    ASSERT_TRUE(enterPrivateMountNamespace()) << std::strerror(errno);
+    const std::string options = "size=" + std::to_string(size) + ",mode=0755";
+    ASSERT_EQ(::mount("qarvex-test", folder.c_str(), "tmpfs", 0, options.c_str()), 0) << std::strerror(errno);
+}
+
+void remountPrivateDisk(const std::filesystem::path& folder, bool readOnly) {
+    const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, flags, nullptr), 0) << std::strerror(errno);
+}

@@ -1,0 +1,139 @@
+// The write command when the file cannot be written: the earlier file stays as it was, no
+// temporary file is left, one log line names the cause, and the closing reset still runs.
+// Root writes whatever the modes say, so the faults come from a small disk of the test's own.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "child_process.h"
+#include "driven_window.h"
+#include "folder_contents.h"
+#include "order_files.h"
+#include "private_disk.h"
+#include "temp_folder.h"
+
+using namespace Qt::Literals::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kTimeLimit = std::chrono::seconds(60);
+constexpr std::size_t kDiskSize = 64 << 10;
+constexpr std::string_view kEarlierXml = "<Order number=\"1\"/>\n";
+
+void writeFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Writes to path until the disk has no room left, not a byte.
+void fillTheDisk(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
+    ::close(fd);
+}
+
+struct WriteFault {
+    const char* label;
+    // Lays out, in the current directory (the disk), what was there before and the fault.
+    std::function<void()> arrange;
+    // Takes the fault away.
+    std::function<void()> clear;
+    const char* cause;
+};
+
+void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.label; }
+
+const WriteFault kWriteFaults[] = {
+    {"folderCannotBeWritten",
+     [] {
+         writeFile("Qarvex.xml", kEarlierXml);
+         remountPrivateDisk(fs::current_path(), true);
+     },
+     [] { remountPrivateDisk(fs::current_path(), false); }, "Read-only file system"},
+    {"diskFull",
+     [] {
+         writeFile("Qarvex.xml", kEarlierXml);
+         fillTheDisk("filler");
+     },
+     [] { fs::remove("filler"); }, "No space left on device"},
+    {"fileIsAFolder",
+     [] {
+         fs::create_directory("Qarvex.xml");
+         writeFile("Qarvex.xml/kept", kEarlierXml);
+     },
+     [] { fs::remove_all("Qarvex.xml"); }, "Is a directory"},
+};
+
+class WriteFaultTest : public ::testing::TestWithParam<WriteFault> {
+protected:
+    TempFolder folder;
+};
+
+TEST_P(WriteFaultTest, KeepsTheEarlierFileLogsTheCauseAndResets) {
+    if (!privateMountsAllowed()) GTEST_SKIP() << "a disk of the test's own needs a mount namespace (root)";
+    const WriteFault& fault = GetParam();
+    const auto writeOnTheFaultyDisk = [&] {
+        fs::create_directory("disk");
+        ASSERT_NO_FATAL_FAILURE(mountPrivateDisk("disk", kDiskSize));
+        // The log lives off the disk, so that the fault cannot keep it from telling of the fault.
+        fs::create_symlink("../Qarvex.log", "disk/Qarvex.log");
+        fs::current_path("disk");
+        ASSERT_NO_FATAL_FAILURE(fault.arrange());
+        const auto before = folderContents(".");
+
+        DrivenWindow window;
+        window.write();
+        EXPECT_EQ(folderContents("."), before);
+        const QString line = u"[cannot write \"Qarvex.xml\": "_s + QString::fromUtf8(fault.cause) + u"]"_s;
+        EXPECT_EQ(logLines(u"Qarvex.log"_s).mid(1), QStringList{line});
+        expectNoCurrentDocument();
+
+        ASSERT_NO_FATAL_FAILURE(fault.clear());
+        window.write();
+        window.read();
+        EXPECT_EQ(window.text6(), u"1st read"_s + kOrderValueLines);
+        EXPECT_EQ(fileBytes("Qarvex.xml"), kOrderXml);
+        EXPECT_EQ(logLines(u"Qarvex.log"_s).size(), 2);
+    };
+    EXPECT_TRUE(runInChild(writeOnTheFaultyDisk, kTimeLimit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest, ::testing::ValuesIn(kWriteFaults),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) { return info.param.label; });
+
+TEST(WriteThroughALink, ReplacesTheTargetAtomicallyAndTheLinkStays) {
+    TempFolder folder;
+    fs::create_directory("elsewhere");
+    writeFile("elsewhere/order.xml", kEarlierXml);
+    fs::create_symlink("elsewhere/order.xml", "Qarvex.xml");
+    // Whoever has the earlier file open keeps it whole: it is replaced, not written over.
+    std::ifstream earlierReader("elsewhere/order.xml", std::ios::binary);
+
+    DrivenWindow window;
+    window.write();
+    auto after = folderContents(".");
+    after.erase("Qarvex.log");
+    EXPECT_EQ(after, (std::map<std::string, std::string>{{"Qarvex.xml", "-> elsewhere/order.xml"},
+                                                          {"elsewhere", "(folder)"},
+                                                          {"elsewhere/order.xml", std::string(kOrderXml)}}));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlierReader), {}), kEarlierXml);
+
+    window.read();
+    EXPECT_EQ(window.text6(), u"1st read"_s + kOrderValueLines);
+    EXPECT_EQ(logLines(u"Qarvex.log"_s).size(), 1);
+}
+
+}  // namespace
