@@ -1,0 +1,68 @@
+// Error texts with line breaks and other control characters, from the recording stand-in
+// KVZDLL, written to the log by the real TLXDLL: every failed call is one line, never more.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <algorithm>
+#include <string>
+
+#include "driven_window.h"
+#include "order_files.h"
+#include "recorder.h"
+#include "temp_folder.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct ErrorText {
+    const char* label;
+    std::string text;     // what KVZ_getLastError answers
+    std::string written;  // how it stands in its log line
+};
+
+void PrintTo(const ErrorText& error, std::ostream* out) { *out << error.label; }
+
+const ErrorText kErrorTexts[] = {
+    {"crLf", "cannot read\r\n2026-12-22 09:15:02.117       KVZDLL date forged", "cannot read\\r\\n2026-12-22 09:15:02.117       KVZDLL date forged"},
+    {"lineFeed", "one\ntwo", "one\\ntwo"},
+    {"carriageReturn", "shown\rhidden", "shown\\rhidden"},
+    {"otherControls", "tab\t vt\v ff\f bell\a esc\x1b[2K del\x7f", "tab\\t vt\\x0b ff\\x0c bell\\x07 esc\\x1b[2K del\\x7f"},
+    // Doubled, so that a backslash and an n in the text never read as an escaped line feed.
+    {"backslashes", "C:\\new\\r", "C:\\\\new\\\\r"},
+};
+
+class ForgedLineTest : public ::testing::TestWithParam<ErrorText> {
+protected:
+    TempFolder folder;
+};
+
+TEST_P(ForgedLineTest, EveryFailedCallIsOneLine) {
+    const ErrorText& error = GetParam();
+    recorder::clear();
+    DrivenWindow window;
+    recorder::setLastError(error.text);
+    // The write's first call fails: its line is the bare text. Every step of the read fails: 24
+    // lines, each a 15-character label and the text in brackets.
+    recorder::setAnswers([](const recorder::Call& call, std::size_t) { return call.name == "KVZ_readFile" ? 1 : 0; });
+    window.write();
+    window.read();
+
+    const QStringList lines = logLines(u"Qarvex.log"_s);
+    ASSERT_EQ(lines.size(), 1 + 1 + 24);
+    const QString written = QString::fromStdString(error.written);
+    EXPECT_EQ(lines[1], written);
+    for (qsizetype step = 2; step < lines.size(); ++step) EXPECT_EQ(lines[step].mid(15), u"["_s + written + u"]"_s) << step;
+
+    QFile log(u"Qarvex.log"_s);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll();
+    EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7f; }))
+        << "a control character other than the line feeds stands in the log";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ForgedLineTest, ::testing::ValuesIn(kErrorTexts),
+                         [](const ::testing::TestParamInfo<ErrorText>& info) { return info.param.label; });
+
+}  // namespace
