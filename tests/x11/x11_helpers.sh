@@ -15,8 +15,10 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 pid=""
 
+# The program's own stderr goes with the verdict: a sanitizer's report lands there.
 fail() {
   echo "FAIL: $*" >&2
+  [ ! -s "$work/stderr" ] || cat "$work/stderr" >&2
   exit 1
 }
 
