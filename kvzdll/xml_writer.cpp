@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr std::size_t kIndent = 2;
+// Deeper elements are indented as deep as this: indenting every level would make a file grow
+// with the square of its depth.
+constexpr std::size_t kMaxIndentDepth = 32;
 
 // Which bytes end a run of plain characters: kInText in text, kInAttribute in attribute
 // values. The NUL that ends every string ends a run in both.
@@ -209,7 +213,7 @@ private:
     void new_line(std::size_t depth) {
         static constexpr std::string_view kSpaces = "                                ";
         out_.put('\n');
-        for (std::size_t left = depth * kIndent; left > 0;) {
+        for (std::size_t left = std::min(depth, kMaxIndentDepth) * kIndent; left > 0;) {
             const std::size_t now = left < kSpaces.size() ? left : kSpaces.size();
             out_.put(kSpaces.substr(0, now));
             left -= now;

@@ -6,7 +6,8 @@
 // - text escapes & < > and CR; a whitespace-only text starts with a character reference;
 // - attribute values escape & < > " and TAB, LF, CR, which the parser would turn into spaces;
 // - an element with no content is <name/>, with text only <name>text</name>, with elements
-//   only one child per line; one with text and elements has its whole content inline.
+//   only one child per line; one with text and elements has its whole content inline;
+// - lines are indented two spaces a level down to level 32, and no further below it.
 
 #include <pugixml.hpp>
 

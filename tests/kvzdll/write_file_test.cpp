@@ -4,7 +4,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "kvzdll_fixture.h"
 
@@ -51,6 +54,36 @@ TEST_F(WriteFileTest, LayoutOfEachKindOfGroup) {
               "  </nested>\n"
               "</r>\n");
     expectWellFormed("layout.xml");
+}
+
+// Indenting every level would make the file grow with the square of the depth; from level 32 on,
+// every line is indented as level 32 is, so the file grows with the depth alone.
+TEST_F(WriteFileTest, IndentationStopsGrowingAtLevel32) {
+    constexpr int32_t kDepth = 3000;
+    ASSERT_TRUE(ok(KVZ_newFile("g")));
+    for (int32_t level = 1; level <= kDepth; ++level) {
+        ASSERT_TRUE(ok(KVZ_newGroup("g")));
+        ASSERT_TRUE(ok(KVZ_getFrstGroup("g", level)));
+    }
+    ASSERT_TRUE(ok(KVZ_writeFile("deep.xml")));
+    const std::string file = readBytes("deep.xml");
+    // A start tag and an end tag a level (the deepest is one "<g/>"), each on a line of at most
+    // 64 spaces.
+    EXPECT_LE(file.size(), 100 + (kDepth + 1) * 2 * (1 + 64 + sizeof("</g>")));
+
+    std::istringstream lines(file.substr(file.find('\n') + 1));
+    std::size_t level = 0;
+    for (std::string line; std::getline(lines, line) && line.find("</") == std::string::npos; ++level) {
+        const std::size_t indent = std::min<std::size_t>(level, 32) * 2;
+        ASSERT_EQ(line, std::string(indent, ' ') + (level < kDepth ? "<g>" : "<g/>")) << "level " << level;
+    }
+    EXPECT_EQ(level, kDepth + 1);
+
+    ASSERT_TRUE(ok(KVZ_readFile("deep.xml", "g")));
+    for (int32_t level = 1; level <= kDepth; ++level) {
+        ASSERT_TRUE(ok(KVZ_getFrstGroup("g", level)));
+    }
+    EXPECT_EQ(failure(KVZ_getFrstGroup("g", kDepth + 1)), "group \"g\" has no group \"g\"");
 }
 
 TEST_F(WriteFileTest, ReplacingKeepsTheModeAndLeavesNoTemporaryFile) {
