@@ -88,10 +88,7 @@ void replace_file(const char* file_name, const std::function<void(int fd)>& fill
     } catch (const std::system_error& failure) {
         fail_on_file("write", file_name, failure.code().value());
     }
-    // The data and what it takes to read them back (size, blocks) must be on the disk before the
-    // rename, or a crash could leave the name on part of a file. fdatasync gives exactly that;
-    // fsync would also wait for the latest time stamps to reach the disk, a good part slower.
-    if (::fchmod(temporary.fd(), mode) != 0 || ::fdatasync(temporary.fd()) != 0 ||
+    if (::fchmod(temporary.fd(), mode) != 0 || ::fsync(temporary.fd()) != 0 ||
         temporary.close() != 0 || temporary.rename_to(target) != 0) {
         fail_on_file("write", file_name, errno);
     }

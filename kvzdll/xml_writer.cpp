@@ -103,8 +103,7 @@ private:
     }
 
     // Starts writing what is written so far to the disk, so that the disk works while the rest
-    // is serialised and the final fdatasync has less to wait for. Only a hint: errors show at
-    // fdatasync.
+    // is serialised and the final fsync has less to wait for. Only a hint: errors show at fsync.
     void start_writeback() {
         if (written_ - synced_ < kWriteback) return;
         ::sync_file_range(fd_, static_cast<off_t>(synced_), static_cast<off_t>(written_ - synced_),
