@@ -1,0 +1,18 @@
+// A KVZDLL without KVZ_readFile: enough for the program to start and for the write command to
+// fail on its first call and log why; the read command then finds no entry point to call.
+
+#include <cstring>
+
+#include "libs/kvzdll.h"
+#include "platform/shared_text.h"
+
+namespace {
+char* shared(const char* text) { return shared_text_new(text, int32_t(std::strlen(text))); }
+}  // namespace
+
+extern "C" {
+char* KVZ_getDate(void) { return shared("2026-12-22"); }
+char* KVZ_getVersion(void) { return shared("0.0.1"); }
+char* KVZ_getLastError(void) { return shared("this library makes no documents"); }
+int32_t KVZ_newFile(const char*) { return 0; }
+}
