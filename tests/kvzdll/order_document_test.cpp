@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kvzdll_fixture.h"
+#include "order_xml.h"
 
 namespace {
 
@@ -116,23 +117,6 @@ const Step kReadSteps[] = {
 
 static_assert(std::size(kReadSteps) == 24);
 
-constexpr const char* kOrderFile =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Order number=\"1234\">\n"
-    "  <Date>2000/1/1</Date>\n"
-    "  <Customer ID=\"1234A\">Acme Ltd</Customer>\n"
-    "  <ITEM ID=\"01\">\n"
-    "    <Part-number warehouse=\"Warehouse11\">E16-25A</Part-number>\n"
-    "    <Description>Production-Class Widget A</Description>\n"
-    "    <Quantity>16</Quantity>\n"
-    "  </ITEM>\n"
-    "  <ITEM ID=\"02\">\n"
-    "    <Part-number warehouse=\"Warehouse11\">E23-45B</Part-number>\n"
-    "    <Description>Production-Class Widget B</Description>\n"
-    "    <Quantity>12</Quantity>\n"
-    "  </ITEM>\n"
-    "</Order>\n";
-
 class OrderDocumentTest : public KvzdllTest {
 protected:
     void writeOrder() {
@@ -165,14 +149,14 @@ TEST_F(OrderDocumentTest, ReadsBackEveryValueWritten) {
 
 TEST_F(OrderDocumentTest, FileIsIndentedWellFormedXml) {
     writeOrder();
-    EXPECT_EQ(readBytes("Qarvex.xml"), kOrderFile);
+    EXPECT_EQ(readBytes("Qarvex.xml"), kOrderXml);
     expectWellFormed("Qarvex.xml");
 }
 
 TEST_F(OrderDocumentTest, SecondRunWritesTheSameFileAndReadsAgain) {
     writeOrder();
     writeOrder();
-    EXPECT_EQ(readBytes("Qarvex.xml"), kOrderFile);
+    EXPECT_EQ(readBytes("Qarvex.xml"), kOrderXml);
     readOrder();
     readOrder();
 }

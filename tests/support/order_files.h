@@ -1,33 +1,15 @@
 #pragma once
-// The files of a run with the real libraries: the order document as the write command saves it,
-// what the read command shows of it, and the lines of the log.
+// The files of a run with the real libraries: the order document as the write command saves it
+// (order_xml.h), what the read command shows of it, and the lines of the log.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QString>
 #include <QStringList>
-#include <string_view>
 
+#include "order_xml.h"
 #include "qstring_printer.h"
-
-// Qarvex.xml after a write, byte for byte.
-inline constexpr std::string_view kOrderXml =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Order number=\"1234\">\n"
-    "  <Date>2000/1/1</Date>\n"
-    "  <Customer ID=\"1234A\">Acme Ltd</Customer>\n"
-    "  <ITEM ID=\"01\">\n"
-    "    <Part-number warehouse=\"Warehouse11\">E16-25A</Part-number>\n"
-    "    <Description>Production-Class Widget A</Description>\n"
-    "    <Quantity>16</Quantity>\n"
-    "  </ITEM>\n"
-    "  <ITEM ID=\"02\">\n"
-    "    <Part-number warehouse=\"Warehouse11\">E23-45B</Part-number>\n"
-    "    <Description>Production-Class Widget B</Description>\n"
-    "    <Quantity>12</Quantity>\n"
-    "  </ITEM>\n"
-    "</Order>\n";
 
 // The 14 lines that a read of kOrderXml shows in Text6 under its heading, each after its CR LF.
 inline const QString kOrderValueLines = QStringLiteral(
