@@ -25,10 +25,12 @@ struct ErrorText {
 void PrintTo(const ErrorText& error, std::ostream* out) { *out << error.label; }
 
 const ErrorText kErrorTexts[] = {
-    {"crLf", "cannot read\r\n2026-12-22 09:15:02.117       KVZDLL date forged", "cannot read\\r\\n2026-12-22 09:15:02.117       KVZDLL date forged"},
+    {"crLf", "cannot read\r\n2026-12-22 09:15:02.117       KVZDLL date forged",
+     "cannot read\\r\\n2026-12-22 09:15:02.117       KVZDLL date forged"},
     {"lineFeed", "one\ntwo", "one\\ntwo"},
     {"carriageReturn", "shown\rhidden", "shown\\rhidden"},
-    {"otherControls", "tab\t vt\v ff\f bell\a esc\x1b[2K del\x7f", "tab\\t vt\\x0b ff\\x0c bell\\x07 esc\\x1b[2K del\\x7f"},
+    {"otherControls", "tab\t vt\v ff\f bell\a esc\x1b[2K del\x7f",
+     "tab\\t vt\\x0b ff\\x0c bell\\x07 esc\\x1b[2K del\\x7f"},
     // Doubled, so that a backslash and an n in the text never read as an escaped line feed.
     {"backslashes", "C:\\new\\r", "C:\\\\new\\\\r"},
 };
@@ -53,12 +55,15 @@ TEST_P(ForgedLineTest, EveryFailedCallIsOneLine) {
     ASSERT_EQ(lines.size(), 1 + 1 + 24);
     const QString written = QString::fromStdString(error.written);
     EXPECT_EQ(lines[1], written);
-    for (qsizetype step = 2; step < lines.size(); ++step) EXPECT_EQ(lines[step].mid(15), u"["_s + written + u"]"_s) << step;
+    for (qsizetype step = 2; step < lines.size(); ++step) {
+        EXPECT_EQ(lines[step].mid(15), u"["_s + written + u"]"_s) << step;
+    }
 
     QFile log(u"Qarvex.log"_s);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray bytes = log.readAll();
-    EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7f; }))
+    const auto rawControl = [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7f; };
+    EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), rawControl))
         << "a control character other than the line feeds stands in the log";
 }
 

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "child_process.h"
 #include "driven_window.h"
@@ -58,7 +59,7 @@ std::string replaced(std::string_view text, std::string_view from, std::string_v
     return result;
 }
 
-// The order document with one piece swapped for another.
+// The order document with every occurrence of one piece swapped for another.
 std::function<std::string()> order(std::string_view from, std::string_view to) {
     return [=] { return replaced(kOrderXml, from, to); };
 }
@@ -97,7 +98,8 @@ QString shownWith(std::initializer_list<std::pair<QString, QString>> lines = {})
 std::string entityBomb() {
     std::string doctype = "<!DOCTYPE Order [\n  <!ENTITY lol0 \"lol\">\n";
     for (int i = 1; i <= 9; ++i) {
-        doctype += "  <!ENTITY lol" + std::to_string(i) + " \"" + repeated("&lol" + std::to_string(i - 1) + ";", 10) + "\">\n";
+        const std::string reference = "&lol" + std::to_string(i - 1) + ";";
+        doctype += "  <!ENTITY lol" + std::to_string(i) + " \"" + repeated(reference, 10) + "\">\n";
     }
     doctype += "]>\n";
     return replaced(replaced(kOrderXml, "<Order ", doctype + "<Order "), "Acme Ltd", "&lol9;");
@@ -121,8 +123,6 @@ std::string externalEntities() {
 
 const std::string kMegabyte(1 << 20, 'x');
 
-// pugixml expands no entity of a DOCTYPE, and any reference it does not know stays as it is
-// written, declared or not: Text6 shows "&name;" where the file has it.
 const HostileFile kHostileFiles[] = {
     {"empty", Layout::file, bytes(""), kHeadingOnly, {u"\"Qarvex.xml\" is empty"_s}},
     {"notText", Layout::file, bytes(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8\xff\xe0", 24)),
@@ -135,30 +135,41 @@ const HostileFile kHostileFiles[] = {
      kHeadingOnly, {u"\"Qarvex.xml\" line 9, column 5: start-end tags mismatch"_s}},
     {"mismatchedTags", Layout::file, order("</Date>", "</date>"), kHeadingOnly,
      {u"\"Qarvex.xml\" line 3, column 19: start-end tags mismatch"_s}},
-    {"entityBomb", Layout::file, entityBomb, shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &lol9;"_s}}), {}},
+    // pugixml expands no entity of a DOCTYPE, and a reference it does not know stays as it is
+    // written, declared or not: Text6 shows "&name;" where the file has it.
+    {"entityBomb", Layout::file, entityBomb,
+     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &lol9;"_s}}), {}},
     {"externalEntities", Layout::file, externalEntities,
      shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &secret;"_s},
                 {u"  Customer ID   = 1234A"_s, u"  Customer ID   = &undeclared;"_s},
                 {u"    Description = Production-Class Widget A"_s, u"    Description = &remote;"_s}}),
      {}},
     {"millionLevelsDeep", Layout::file,
-     [] { return replaced(kOrderXml, "</Order>", "<Deep>" + repeated("<a>", 1000000) + repeated("</a>", 1000000) + "</Deep></Order>"); },
+     [] {
+         const std::string deep = "<Deep>" + repeated("<a>", 1000000) + repeated("</a>", 1000000) + "</Deep>";
+         return replaced(kOrderXml, "</Order>", deep + "</Order>");
+     },
      shownWith(), {}},
     {"megabyteValues", Layout::file,
-     [] { return replaced(replaced(kOrderXml, "\"1234A\"", "\"" + kMegabyte + "\""), "Production-Class Widget A", kMegabyte); },
+     [] {
+         const std::string attribute = replaced(kOrderXml, "\"1234A\"", "\"" + kMegabyte + "\"");
+         return replaced(attribute, "Production-Class Widget A", kMegabyte);
+     },
      shownWith({{u"  Customer ID   = 1234A"_s, {}}, {u"    Description = Production-Class Widget A"_s, {}}}),
      {u"  Customer ID  [value of attribute \"ID\" of group \"Customer\" is 1048576 bytes; at most 256 fit]"_s,
       u"    Description[text of group \"Description\" is 1048576 bytes; at most 256 fit]"_s}},
-    {"utf16WithByteOrderMark", Layout::file, [] { return utf16le(replaced(kOrderXml, "UTF-8", "UTF-16")); }, shownWith(), {}},
-    // Bytes that are not UTF-8 in a file that says it is come through as they are; the window
-    // shows each as U+FFFD.
+    {"utf16WithByteOrderMark", Layout::file, [] { return utf16le(replaced(kOrderXml, "UTF-8", "UTF-16")); },
+     shownWith(), {}},
+    // Bytes that are not UTF-8 in a file that says it is: the library hands them on as they are,
+    // and the window shows each as U+FFFD.
     {"notUtf8", Layout::file, order("Acme Ltd", "M\xFCller Ltd"),
      shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = M\uFFFDller Ltd"_s}}), {}},
     {"folder", Layout::folder, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is a folder"_s}},
     {"fifo", Layout::fifo, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is not a regular file"_s}},
     {"symlinkLoop", Layout::symlinkLoop, nullptr, kHeadingOnly,
      {u"cannot read \"Qarvex.xml\": Too many levels of symbolic links"_s}},
-    {"tooLargeForMemory", Layout::sparseFile, nullptr, kHeadingOnly, {u"cannot read \"Qarvex.xml\": out of memory"_s}, true},
+    {"tooLargeForMemory", Layout::sparseFile, nullptr, kHeadingOnly,
+     {u"cannot read \"Qarvex.xml\": out of memory"_s}, true},
     {"treeTooLargeForMemory", Layout::file, [] { return "<Order>" + repeated("<a/>", 4 << 20) + "</Order>"; },
      kHeadingOnly, {u"cannot read \"Qarvex.xml\": out of memory"_s}, true},
     // The mistake is reported, not the memory that finding its line and column would take.
