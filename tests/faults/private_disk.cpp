@@ -22,9 +22,10 @@ bool enterPrivateMountNamespace() {
 }  // namespace
 
 bool privateMountsAllowed() {
-    static const bool allowed = bool(runInChild([] {
+    const auto tryIt = [] {
         if (!enterPrivateMountNamespace()) ::_exit(1);
-    }, std::chrono::seconds(10)));
+    };
+    static const bool allowed = bool(runInChild(tryIt, std::chrono::seconds(10)));
     return allowed;
 }
 
