@@ -16,11 +16,17 @@ namespace kvz {
 namespace {
 
 // The file that is actually replaced: the final target when file_name is a symbolic link.
+// Only a regular file is replaced: renaming over a device or a FIFO that a link points at
+// would destroy it (a folder is left to rename, which refuses it).
 std::string target_of(const char* file_name) {
     struct stat status;
     if (::lstat(file_name, &status) != 0 || !S_ISLNK(status.st_mode)) return file_name;
     const std::unique_ptr<char, decltype(&::free)> target(::realpath(file_name, nullptr), &::free);
     if (!target) fail_on_file("write", file_name, errno);
+    if (::stat(target.get(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        throw Failure("cannot write " + quoted(file_name) + ": it links to " + quoted(target.get()) +
+                      ", which is not a regular file");
+    }
     return target.get();
 }
 

@@ -146,6 +146,17 @@ TEST_F(WriteFileTest, SymbolicLinkStaysALinkToTheReplacedFile) {
     EXPECT_EQ(folderEntries("real"), std::vector<std::string>{"order.xml"});
 }
 
+TEST_F(WriteFileTest, ALinkToSomethingThatIsNotAFileIsLeftAlone) {
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    fs::create_symlink("pipe", "Qarvex.xml");
+    ASSERT_TRUE(ok(KVZ_newFile("Order")));
+    const std::string error = failure(KVZ_writeFile("Qarvex.xml"));
+    EXPECT_EQ(error, "cannot write \"Qarvex.xml\": it links to \"" + fs::canonical("pipe").string() +
+                         "\", which is not a regular file");
+    EXPECT_TRUE(fs::is_fifo("pipe"));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"Qarvex.xml", "pipe"}));
+}
+
 TEST_F(WriteFileTest, MissingFolderIsReported) {
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     EXPECT_EQ(failure(KVZ_writeFile("no/Qarvex.xml")),
