@@ -1,9 +1,11 @@
 # Everything a fresh Debian 12 machine needs: `make run` and `make test`.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test sanitize package check-package clean
+.PHONY: all deps configure build run test sanitize fuzz package check-package clean
 
 all: build
 
@@ -28,6 +30,12 @@ sanitize: deps
 	@cmake --build $(SANITIZE_BUILD) -j$$(nproc)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$$(nproc)
 
+# Each libFuzzer target of fuzz/ for FUZZ_SECONDS, built with clang, AddressSanitizer and UBSan.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQARVEX_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j$$(nproc)
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 # The Debian package, in build/package/.
 package: build
 	@cd $(BUILD) && cpack > /dev/null && ls package/*.deb
@@ -37,4 +45,4 @@ check-package: package
 	tests/package/check_package.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

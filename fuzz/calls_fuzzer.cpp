@@ -1,0 +1,277 @@
+// Arbitrary sequences of calls of the library's 14 entry points, with arbitrary names, values and
+// levels, writing and reading files in a private folder; after each call, the rules that hold
+// whatever came before it.
+//
+// Every value is taken from the input in a statement of its own: the order in which a function's
+// arguments are evaluated differs between compilers, and a kept input must mean the same calls
+// in the fuzz build (clang) as in the replay of the normal build (GCC).
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <FuzzedDataProvider.h>
+#include <pugixml.hpp>
+
+#include "fuzz/harness.h"
+#include "libs/kvzdll.h"
+
+namespace {
+
+constexpr std::size_t kValueSize = 256;
+constexpr std::size_t kMaxFileBytes = 4096;
+
+// Names and values of the order document, so that a sequence finds the groups it made.
+constexpr const char* kWords[] = {"Order", "Date", "Customer", "ITEM", "Part-number",
+                                  "Description", "Quantity", "number", "ID", "warehouse",
+                                  "1234", ""};
+
+enum Operation {
+    kNewFile, kNewGroup, kNewAttribute, kPutGroup, kPutAttribute, kGetFrstGroup, kGetNextGroup,
+    kGetAttribute, kReadFile, kWriteFile, kReset, kGetLastError, kGetDate, kGetVersion,
+    kPutFileBytes,  // arbitrary bytes into a file that readFile may load: not a library call
+    kRoundTrip,     // writeFile and readFile in turn, comparing what they give
+    kOperations
+};
+
+// The value buffer between guard bytes that no call may touch; the fill shows which bytes of
+// the buffer a call wrote.
+class FencedBuffer {
+public:
+    char* value() { return reinterpret_cast<char*>(bytes_.data() + kGuard); }
+
+    void fill(unsigned char pattern) {
+        bytes_.fill(kGuardByte);
+        std::memset(value(), pattern, kValueSize);
+    }
+
+    void require_guards_intact() const {
+        const auto intact = [](unsigned char byte) { return byte == kGuardByte; };
+        require(std::all_of(bytes_.begin(), bytes_.begin() + kGuard, intact) &&
+                    std::all_of(bytes_.end() - kGuard, bytes_.end(), intact),
+                "getAttribute writes nothing outside its 256 bytes");
+    }
+
+    bool holds_only(unsigned char pattern) const {
+        return std::all_of(bytes_.begin() + kGuard, bytes_.end() - kGuard,
+                           [pattern](unsigned char byte) { return byte == pattern; });
+    }
+
+    // Up to the first NUL, or all 256 bytes when there is none.
+    std::string text() { return std::string(value(), strnlen(value(), kValueSize)); }
+
+private:
+    static constexpr std::size_t kGuard = 64;
+    static constexpr unsigned char kGuardByte = 0xA5;
+    std::array<unsigned char, kGuard + kValueSize + kGuard> bytes_{};
+};
+
+struct Files {
+    Files()
+        : document(private_folder() + "/doc.xml"),
+          other(private_folder() + "/other.xml"),
+          link(private_folder() + "/link.xml"),
+          folder(private_folder()),
+          missing(private_folder() + "/missing/doc.xml") {
+        std::filesystem::create_symlink("doc.xml", link);
+    }
+
+    std::string document;
+    std::string other;
+    std::string link;     // to the document
+    std::string folder;   // the private folder itself
+    std::string missing;  // in a folder that does not exist
+};
+
+class Session {
+public:
+    explicit Session(FuzzedDataProvider& input) : input_(input) {}
+
+    void run() {
+        // Every input starts alike: no document and no files, whatever the one before left.
+        KVZ_reset();
+        std::filesystem::remove(files().document);
+        std::filesystem::remove(files().other);
+        error_ = last_error();
+        while (input_.remaining_bytes() > 0) call();
+        KVZ_reset();
+    }
+
+private:
+    static const Files& files() {
+        static const Files files;
+        return files;
+    }
+
+    void call() {
+        std::string name;
+        std::string value;
+        switch (input_.ConsumeIntegralInRange<int>(0, kOperations - 1)) {
+        case kNewFile: {
+            const char* root = text(name);
+            if (outcome(KVZ_newFile(root))) require(fetch(root) == "", "a new root has no text");
+            break;
+        }
+        case kNewGroup: outcome(KVZ_newGroup(text(name))); break;
+        case kNewAttribute: outcome(KVZ_newAttribute(text(name))); break;
+        case kPutGroup: {
+            const char* group = text(name);
+            const char* text_value = text(value);
+            if (outcome(KVZ_putGroup(group, text_value))) {
+                const std::optional<std::string> expected =
+                    std::strlen(text_value) <= kValueSize ? std::optional<std::string>(text_value)
+                                                          : std::nullopt;
+                require(fetch(group) == expected, "a text put is the text got, if it fits");
+            }
+            break;
+        }
+        case kPutAttribute: {
+            const char* attribute = text(name);
+            const char* attribute_value = text(value);
+            outcome(KVZ_putAttribute(attribute, attribute_value));
+            break;
+        }
+        case kGetFrstGroup: {
+            const char* group = text(name);
+            const int32_t depth = level();
+            outcome(KVZ_getFrstGroup(group, depth));
+            break;
+        }
+        case kGetNextGroup: {
+            const char* group = text(name);
+            const int32_t depth = level();
+            outcome(KVZ_getNextGroup(group, depth));
+            break;
+        }
+        case kGetAttribute: fetch(text(name)); break;
+        case kReadFile: {
+            const char* file = file_name();
+            const char* root = text(name);
+            // A null argument is refused before anything changes; any other failure drops the
+            // document.
+            if (!outcome(KVZ_readFile(file, root)) && file != nullptr && root != nullptr) {
+                require_no_document();
+            }
+            break;
+        }
+        case kWriteFile: outcome(KVZ_writeFile(file_name())); break;
+        case kReset:
+            require(KVZ_reset() != 0, "reset always succeeds");
+            require_no_document();
+            break;
+        case kGetLastError:
+            require(last_error() == error_, "the last error is that of the last call that failed");
+            break;
+        case kGetDate: taken(KVZ_getDate()); break;
+        case kGetVersion: taken(KVZ_getVersion()); break;
+        case kPutFileBytes: {
+            const std::string& file = input_.ConsumeBool() ? files().document : files().other;
+            put_file(file, input_.ConsumeRandomLengthString(kMaxFileBytes));
+            break;
+        }
+        case kRoundTrip: round_trip(); break;
+        }
+    }
+
+    // A name or a value: now and then null, a run of one byte about as long as the buffer, a word
+    // of the order document, or arbitrary bytes (up to the first NUL, as the library sees them).
+    const char* text(std::string& storage) {
+        const int kind = input_.ConsumeIntegralInRange<int>(0, 15);
+        if (kind == 0) return nullptr;
+        if (kind <= 2) {
+            const auto length = input_.ConsumeIntegralInRange<std::size_t>(0, 2 * kValueSize);
+            const char byte = input_.ConsumeIntegral<char>();
+            storage.assign(length, byte);
+        } else if (kind <= 8) {
+            storage = input_.PickValueInArray(kWords);
+        } else {
+            storage = input_.ConsumeRandomLengthString(2 * kValueSize);
+        }
+        return storage.c_str();
+    }
+
+    // Mostly the depths of a small document, sometimes any at all.
+    int32_t level() {
+        if (input_.ConsumeBool()) return input_.ConsumeIntegralInRange<int32_t>(-1, 8);
+        return input_.ConsumeIntegral<int32_t>();
+    }
+
+    const char* file_name() {
+        const std::string* names[] = {&files().document, &files().other, &files().link,
+                                      &files().folder, &files().missing, nullptr};
+        const std::string* name = input_.PickValueInArray(names);
+        return name != nullptr ? name->c_str() : nullptr;
+    }
+
+    // Answers whether result is a success; a failure must say why, and is the last error now.
+    bool outcome(int32_t result) {
+        if (result != 0) return true;
+        error_ = last_error();
+        require(!error_.empty(), "a failed call says why");
+        return false;
+    }
+
+    // KVZ_getAttribute through the fenced buffer: nothing outside the 256 bytes touched, nothing
+    // at all by a failure, and a value that ends at a NUL within them or fills all 256.
+    std::optional<std::string> fetch(const char* name) {
+        buffer_.fill(kFirstFill);
+        const int32_t result = KVZ_getAttribute(name, buffer_.value());
+        buffer_.require_guards_intact();
+        if (!outcome(result)) {
+            require(buffer_.holds_only(kFirstFill), "a failed getAttribute writes nothing");
+            return std::nullopt;
+        }
+        const std::string value = buffer_.text();
+        // Once more over another fill: only bytes the call wrote come out the same both times.
+        buffer_.fill(kSecondFill);
+        require(KVZ_getAttribute(name, buffer_.value()) != 0, "getAttribute answers alike twice");
+        buffer_.require_guards_intact();
+        require(buffer_.text() == value, "getAttribute writes the whole value and its NUL");
+        return value;
+    }
+
+    void require_no_document() {
+        require(!fetch("x").has_value(), "no document is left after a reset or a failed read");
+    }
+
+    // What the library writes, it reads back; and a document read back writes the same file
+    // again. (The first file may differ from the second: a document read from an outside file
+    // can hold what writing tidies, such as text in pieces or an empty CDATA section.)
+    void round_trip() {
+        const Files& f = files();
+        if (!outcome(KVZ_writeFile(f.document.c_str()))) return;
+        const std::string root = root_of(f.document);
+        require(KVZ_readFile(f.document.c_str(), root.c_str()) != 0, "a written file reads back");
+        require(KVZ_writeFile(f.other.c_str()) != 0, "a document read back can be written");
+        require(KVZ_readFile(f.other.c_str(), root.c_str()) != 0, "a written file reads back");
+        require(KVZ_writeFile(f.document.c_str()) != 0, "a document read back can be written");
+        require(file_contents(f.document) == file_contents(f.other),
+                "a document read back writes the same file again");
+    }
+
+    static std::string root_of(const std::string& file) {
+        pugi::xml_document document;
+        require(static_cast<bool>(document.load_file(file.c_str())), "a written file parses");
+        return document.document_element().name();
+    }
+
+    static constexpr unsigned char kFirstFill = 0x5A;
+    static constexpr unsigned char kSecondFill = 0xC3;
+
+    FuzzedDataProvider& input_;
+    FencedBuffer buffer_;
+    std::string error_;  // what getLastError must answer
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    Session(input).run();
+    return 0;
+}

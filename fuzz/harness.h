@@ -1,0 +1,23 @@
+#pragma once
+// What both fuzz targets need: a check that ends the run, a folder of their own for the files
+// they write, and the library's last error.
+
+#include <string>
+#include <string_view>
+
+// Ends the run, naming the broken rule, so that the fuzzer keeps the input that broke it.
+void require(bool condition, const char* rule);
+
+// A fresh folder of this process's own, removed at exit. The library makes every file it writes
+// durable; in memory (/dev/shm, where there is one) that costs nothing.
+const std::string& private_folder();
+
+// A shared text that the library answered, which must be there and as long as its length says;
+// the text is freed.
+std::string taken(char* text);
+
+// The text of KVZ_getLastError.
+std::string last_error();
+
+void put_file(const std::string& path, std::string_view bytes);
+std::string file_contents(const std::string& path);
