@@ -88,8 +88,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kCapacity = 64 * 1024;
-    static constexpr std::size_t kWriteback = 1024 * 1024;
+    static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
+    static constexpr std::size_t kWriteback = std::size_t{1024} * 1024;
 
     char* end() const { return data_.get() + kCapacity; }
 

@@ -11,7 +11,7 @@ QString fromNarrow(const char* bytes, qsizetype length) { return QString::fromLo
 QString fromNarrow(const char* text) { return QString::fromLocal8Bit(text); }
 
 QString takeSharedText(char* text) {
-    const QString result = fromNarrow(text, shared_text_length(text));
+    QString result = fromNarrow(text, shared_text_length(text));
     shared_text_free(text);
     return result;
 }
