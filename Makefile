@@ -1,11 +1,14 @@
 # Everything a fresh Debian 12 machine needs: `make run` and `make test`.
+
+# Build folders, as CMakePresets.json names them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz
+JOBS := $$(nproc)
 FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test sanitize fuzz package check-package clean
+.PHONY: all deps configure build run test sanitize fuzz package check-package format check-format lint clean
 
 all: build
 
@@ -13,27 +16,27 @@ deps:
 	@tools/install-dependencies
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --preset release > /dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j$$(nproc)
+	@cmake --build --preset release -j$(JOBS)
 
 run: build
 	$(BUILD)/bin/qarvex
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
+	ctest --preset release -j$(JOBS)
 
 # Every test again, on a build with AddressSanitizer, UndefinedBehaviorSanitizer and leak checks.
 sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQARVEX_SANITIZE=ON > /dev/null
-	@cmake --build $(SANITIZE_BUILD) -j$$(nproc)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$$(nproc)
+	@cmake --preset sanitize > /dev/null
+	@cmake --build --preset sanitize -j$(JOBS)
+	ctest --preset sanitize -j$(JOBS)
 
 # Each libFuzzer target of fuzz/ for FUZZ_SECONDS, built with clang, AddressSanitizer and UBSan.
 fuzz: deps
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQARVEX_FUZZ=ON > /dev/null
-	@cmake --build $(FUZZ_BUILD) -j$$(nproc)
+	@cmake --preset fuzz > /dev/null
+	@cmake --build --preset fuzz -j$(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The Debian package, in build/package/.
@@ -44,5 +47,18 @@ package: build
 check-package: package
 	tests/package/check_package.sh $(BUILD)
 
+# The code's layout (.clang-format): format rewrites it, check-format fails on a difference.
+SOURCES = $$(git ls-files '*.cpp' '*.h')
+format: deps
+	@clang-format -i $(SOURCES)
+
+check-format: deps
+	@clang-format --dry-run --Werror $(SOURCES) && echo "formatting: clean"
+
+# clang-tidy's checks (.clang-tidy) on the program and the libraries.
+lint: build
+	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) "$$PWD/(app|window|binding|libs|platform|kvzdll|tlxdll)/.*\.cpp$$" > $(BUILD)/lint.log 2>&1 \
+	  && echo "lint: clean" || { grep -E -A3 "(error|warning):" $(BUILD)/lint.log; exit 1; }
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-debug $(SANITIZE_BUILD) $(FUZZ_BUILD)
