@@ -27,13 +27,24 @@ constexpr std::size_t kValueSize = 256;
 constexpr std::size_t kMaxFileBytes = 4096;
 
 // Names and values of the order document, so that a sequence finds the groups it made.
-constexpr const char* kWords[] = {"Order", "Date", "Customer", "ITEM", "Part-number",
-                                  "Description", "Quantity", "number", "ID", "warehouse",
-                                  "1234", ""};
+constexpr const char* kWords[] = {"Order",    "Date",   "Customer", "ITEM",      "Part-number", "Description",
+                                  "Quantity", "number", "ID",       "warehouse", "1234",        ""};
 
 enum Operation {
-    kNewFile, kNewGroup, kNewAttribute, kPutGroup, kPutAttribute, kGetFrstGroup, kGetNextGroup,
-    kGetAttribute, kReadFile, kWriteFile, kReset, kGetLastError, kGetDate, kGetVersion,
+    kNewFile,
+    kNewGroup,
+    kNewAttribute,
+    kPutGroup,
+    kPutAttribute,
+    kGetFrstGroup,
+    kGetNextGroup,
+    kGetAttribute,
+    kReadFile,
+    kWriteFile,
+    kReset,
+    kGetLastError,
+    kGetDate,
+    kGetVersion,
     kPutFileBytes,  // arbitrary bytes into a file that readFile may load: not a library call
     kRoundTrip,     // writeFile and readFile in turn, comparing what they give
     kOperations
@@ -112,69 +123,69 @@ private:
         std::string name;
         std::string value;
         switch (input_.ConsumeIntegralInRange<int>(0, kOperations - 1)) {
-        case kNewFile: {
-            const char* root = text(name);
-            if (outcome(KVZ_newFile(root))) require(fetch(root) == "", "a new root has no text");
-            break;
-        }
-        case kNewGroup: outcome(KVZ_newGroup(text(name))); break;
-        case kNewAttribute: outcome(KVZ_newAttribute(text(name))); break;
-        case kPutGroup: {
-            const char* group = text(name);
-            const char* text_value = text(value);
-            if (outcome(KVZ_putGroup(group, text_value))) {
-                const std::optional<std::string> expected =
-                    std::strlen(text_value) <= kValueSize ? std::optional<std::string>(text_value)
-                                                          : std::nullopt;
-                require(fetch(group) == expected, "a text put is the text got, if it fits");
+            case kNewFile: {
+                const char* root = text(name);
+                if (outcome(KVZ_newFile(root))) require(fetch(root) == "", "a new root has no text");
+                break;
             }
-            break;
-        }
-        case kPutAttribute: {
-            const char* attribute = text(name);
-            const char* attribute_value = text(value);
-            outcome(KVZ_putAttribute(attribute, attribute_value));
-            break;
-        }
-        case kGetFrstGroup: {
-            const char* group = text(name);
-            const int32_t depth = level();
-            outcome(KVZ_getFrstGroup(group, depth));
-            break;
-        }
-        case kGetNextGroup: {
-            const char* group = text(name);
-            const int32_t depth = level();
-            outcome(KVZ_getNextGroup(group, depth));
-            break;
-        }
-        case kGetAttribute: fetch(text(name)); break;
-        case kReadFile: {
-            const char* file = file_name();
-            const char* root = text(name);
-            // A null argument is refused before anything changes; any other failure drops the
-            // document.
-            if (!outcome(KVZ_readFile(file, root)) && file != nullptr && root != nullptr) {
+            case kNewGroup: outcome(KVZ_newGroup(text(name))); break;
+            case kNewAttribute: outcome(KVZ_newAttribute(text(name))); break;
+            case kPutGroup: {
+                const char* group = text(name);
+                const char* text_value = text(value);
+                if (outcome(KVZ_putGroup(group, text_value))) {
+                    const std::optional<std::string> expected = std::strlen(text_value) <= kValueSize
+                                                                    ? std::optional<std::string>(text_value)
+                                                                    : std::nullopt;
+                    require(fetch(group) == expected, "a text put is the text got, if it fits");
+                }
+                break;
+            }
+            case kPutAttribute: {
+                const char* attribute = text(name);
+                const char* attribute_value = text(value);
+                outcome(KVZ_putAttribute(attribute, attribute_value));
+                break;
+            }
+            case kGetFrstGroup: {
+                const char* group = text(name);
+                const int32_t depth = level();
+                outcome(KVZ_getFrstGroup(group, depth));
+                break;
+            }
+            case kGetNextGroup: {
+                const char* group = text(name);
+                const int32_t depth = level();
+                outcome(KVZ_getNextGroup(group, depth));
+                break;
+            }
+            case kGetAttribute: fetch(text(name)); break;
+            case kReadFile: {
+                const char* file = file_name();
+                const char* root = text(name);
+                // A null argument is refused before anything changes; any other failure drops the
+                // document.
+                if (!outcome(KVZ_readFile(file, root)) && file != nullptr && root != nullptr) {
+                    require_no_document();
+                }
+                break;
+            }
+            case kWriteFile: outcome(KVZ_writeFile(file_name())); break;
+            case kReset:
+                require(KVZ_reset() != 0, "reset always succeeds");
                 require_no_document();
+                break;
+            case kGetLastError:
+                require(last_error() == error_, "the last error is that of the last call that failed");
+                break;
+            case kGetDate: taken(KVZ_getDate()); break;
+            case kGetVersion: taken(KVZ_getVersion()); break;
+            case kPutFileBytes: {
+                const std::string& file = input_.ConsumeBool() ? files().document : files().other;
+                put_file(file, input_.ConsumeRandomLengthString(kMaxFileBytes));
+                break;
             }
-            break;
-        }
-        case kWriteFile: outcome(KVZ_writeFile(file_name())); break;
-        case kReset:
-            require(KVZ_reset() != 0, "reset always succeeds");
-            require_no_document();
-            break;
-        case kGetLastError:
-            require(last_error() == error_, "the last error is that of the last call that failed");
-            break;
-        case kGetDate: taken(KVZ_getDate()); break;
-        case kGetVersion: taken(KVZ_getVersion()); break;
-        case kPutFileBytes: {
-            const std::string& file = input_.ConsumeBool() ? files().document : files().other;
-            put_file(file, input_.ConsumeRandomLengthString(kMaxFileBytes));
-            break;
-        }
-        case kRoundTrip: round_trip(); break;
+            case kRoundTrip: round_trip(); break;
         }
     }
 
@@ -202,8 +213,8 @@ private:
     }
 
     const char* file_name() {
-        const std::string* names[] = {&files().document, &files().other, &files().link,
-                                      &files().folder, &files().missing, nullptr};
+        const std::string* names[] = {&files().document, &files().other,   &files().link,
+                                      &files().folder,   &files().missing, nullptr};
         const std::string* name = input_.PickValueInArray(names);
         return name != nullptr ? name->c_str() : nullptr;
     }

@@ -23,17 +23,17 @@ inline int32_t perform(const Step& step, std::string& fetched) {
     char buffer[256] = {};
     int32_t result = 0;
     switch (step.call) {
-    case Call::newGroup: return KVZ_newGroup(step.name);
-    case Call::newAttribute: return KVZ_newAttribute(step.name);
-    case Call::putGroup: return KVZ_putGroup(step.name, step.value);
-    case Call::putAttribute: return KVZ_putAttribute(step.name, step.value);
-    case Call::first: return KVZ_getFrstGroup(step.name, step.level);
-    case Call::next: return KVZ_getNextGroup(step.name, step.level);
-    case Call::write: return KVZ_writeFile(step.name);
-    case Call::get:
-        result = KVZ_getAttribute(step.name, buffer);
-        fetched = std::string(buffer, strnlen(buffer, sizeof buffer));
-        return result;
+        case Call::newGroup: return KVZ_newGroup(step.name);
+        case Call::newAttribute: return KVZ_newAttribute(step.name);
+        case Call::putGroup: return KVZ_putGroup(step.name, step.value);
+        case Call::putAttribute: return KVZ_putAttribute(step.name, step.value);
+        case Call::first: return KVZ_getFrstGroup(step.name, step.level);
+        case Call::next: return KVZ_getNextGroup(step.name, step.level);
+        case Call::write: return KVZ_writeFile(step.name);
+        case Call::get:
+            result = KVZ_getAttribute(step.name, buffer);
+            fetched = std::string(buffer, strnlen(buffer, sizeof buffer));
+            return result;
     }
     return 0;
 }
