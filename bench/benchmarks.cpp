@@ -1,0 +1,211 @@
+#include "bench/benchmarks.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <numeric>
+#include <random>
+
+#include "bench/xml_libraries.h"
+#include "libs/kvzdll.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One of the calls that a benchmark compares: run is timed, after (letting go, syncing) is not.
+struct Contender {
+    std::string name;
+    std::function<bool()> run;
+    std::function<void()> after = [] {};
+};
+
+// Every contender once per iteration, so that all of them meet the machine in the same state,
+// in an order shuffled each time: in a fixed cycle each would always follow the same one and
+// inherit what it left in the caches. The seed is fixed, so every run shuffles alike.
+void side_by_side(benchmark::State& state, const std::vector<Contender>& contenders) {
+    static std::mt19937 random(20261222);
+    std::vector<std::size_t> order(contenders.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<double> seconds(contenders.size());
+    for (auto _ : state) {
+        double iteration = 0;
+        std::shuffle(order.begin(), order.end(), random);
+        for (const std::size_t i : order) {
+            const Clock::time_point start = Clock::now();
+            const bool ok = contenders[i].run();
+            const double took = std::chrono::duration<double>(Clock::now() - start).count();
+            contenders[i].after();
+            if (!ok) {
+                state.SkipWithError((contenders[i].name + " failed").c_str());
+                return;
+            }
+            seconds[i] += took;
+            iteration += took;
+        }
+        state.SetIterationTime(iteration);
+    }
+    for (std::size_t i = 0; i < contenders.size(); ++i) {
+        state.counters[contenders[i].name] =
+            benchmark::Counter(seconds[i], benchmark::Counter::kAvgIterations);
+    }
+}
+
+void read(benchmark::State& state, const OrderFile& file) {
+    std::vector<Contender> contenders;
+    for (XmlLibrary* library : xml_libraries()) {
+        contenders.push_back({std::string(library->name()), [=] { return library->load(file.path.c_str()); },
+                              [=] {
+                                  library->release();
+                                  // Hands the freed memory back, so that no read runs in pages
+                                  // that the one before it left mapped: each starts alike.
+                                  ::malloc_trim(0);
+                              }});
+    }
+    side_by_side(state, contenders);
+}
+
+std::string contents(const OrderFile& file) {
+    std::ifstream in(file.path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+using Sync = int (*)(int fd);
+
+bool sync_file(const std::string& path, Sync sync = ::fsync) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && sync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    return synced;
+}
+
+bool write_bytes(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ok = written > 0;
+        if (ok) done += static_cast<std::size_t>(written);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+// Replaces output the way KVZ_writeFile does: fill writes a temporary file beside it, which is
+// synced and renamed over output, so that no crash leaves part of a file under the name.
+bool replace(const std::string& output, Sync sync, const std::function<bool(const std::string&)>& fill) {
+    const std::string temporary = output + ".new";
+    return fill(temporary) && sync_file(temporary, sync) && ::rename(temporary.c_str(), output.c_str()) == 0;
+}
+
+// Every library writes the same tree, so the figures compare only if the files come out the
+// same size: the XML declarations differ by a few bytes, the rest must not.
+bool same_size(const std::string& written, const OrderFile& file) {
+    const auto size = static_cast<double>(std::filesystem::file_size(written));
+    return size > 0.999 * static_cast<double>(file.bytes) && size < 1.001 * static_cast<double>(file.bytes);
+}
+
+// Each contender saves to a file of its own. Every save replaces a file of the document's size
+// that is on the disk, as a user's earlier save would be: replacing one whose pages never
+// reached the disk costs far less than anything real, and a save that does not sync itself
+// would get that for free. The files are checked and removed at the end.
+void write(benchmark::State& state, const OrderFile& file, const std::string& folder) {
+    const auto libraries = xml_libraries();
+    for (XmlLibrary* library : libraries) {
+        if (!library->load(file.path.c_str())) {
+            state.SkipWithError("a library refused the document");
+            return;
+        }
+    }
+    const std::string bytes = contents(file);
+    const auto output_of = [&](const std::string& name) { return folder + "/written-by-" + name + ".xml"; };
+    std::vector<Contender> contenders;
+    // save writes the document to the path that it is given.
+    const auto add = [&](const std::string& name, const std::function<bool(const std::string&)>& save) {
+        const std::string output = output_of(name);
+        std::filesystem::copy_file(file.path, output, std::filesystem::copy_options::overwrite_existing);
+        sync_file(output);
+        contenders.push_back({name, [=] { return save(output); }, [=] { sync_file(output); }});
+    };
+    const auto saved_by = [](XmlLibrary* library) {
+        return [=](const std::string& path) { return library->save(path.c_str()); };
+    };
+    const auto from_memory = [&](const std::string& path) { return write_bytes(path, bytes); };
+    for (XmlLibrary* library : libraries) add(std::string(library->name()), saved_by(library));
+    add("pugixml+fsync",
+        [=](const std::string& path) { return replace(path, ::fsync, saved_by(xml_library("pugixml"))); });
+    add("write+fsync", [=](const std::string& path) { return replace(path, ::fsync, from_memory); });
+    add("write+fdatasync", [=](const std::string& path) { return replace(path, ::fdatasync, from_memory); });
+
+    side_by_side(state, contenders);
+    for (const Contender& contender : contenders) {
+        const std::string output = output_of(contender.name);
+        if (!same_size(output, file)) {
+            state.SkipWithError((contender.name + " saved a document of another size").c_str());
+        }
+        std::filesystem::remove(output);
+    }
+    for (XmlLibrary* library : libraries) library->release();
+}
+
+// The cursor over every item, each value fetched as the read command fetches them.
+std::size_t walk_items() {
+    char value[256];
+    std::size_t items = 0;
+    for (int32_t more = KVZ_getFrstGroup("ITEM", 1); more != 0; more = KVZ_getNextGroup("ITEM", 1)) {
+        const int32_t ok = KVZ_getAttribute("ID", value) & KVZ_getFrstGroup("Part-number", 2) &
+                           KVZ_getAttribute("Part-number", value) & KVZ_getAttribute("warehouse", value) &
+                           KVZ_getFrstGroup("Description", 2) & KVZ_getAttribute("Description", value) &
+                           KVZ_getFrstGroup("Quantity", 2) & KVZ_getAttribute("Quantity", value);
+        if (ok == 0) return 0;
+        ++items;
+    }
+    return items;
+}
+
+void walk(benchmark::State& state, const OrderFile& file) {
+    if (KVZ_readFile(file.path.c_str(), "Order") == 0) {
+        state.SkipWithError("KVZDLL refused the document");
+        return;
+    }
+    side_by_side(state, {{"KVZDLL", [&] { return walk_items() == file.items; }}});
+    KVZ_reset();
+}
+
+// One pass over the bytes in memory, looking for a byte that is not there.
+void memchr_floor(benchmark::State& state, const OrderFile& file) {
+    const std::string bytes = contents(file);
+    side_by_side(state, {{"memchr", [&] {
+                              const void* found = std::memchr(bytes.data(), '\x7f', bytes.size());
+                              benchmark::DoNotOptimize(found);
+                              return found == nullptr;
+                          }}});
+}
+
+}  // namespace
+
+void register_benchmarks(const std::vector<OrderFile>& files, const std::string& folder) {
+    for (const OrderFile& file : files) {
+        const auto add = [&](const char* operation, auto run) {
+            const std::string name = std::string(operation) + "/" + std::to_string(file.items);
+            benchmark::RegisterBenchmark(name.c_str(), run)->UseManualTime()->Unit(benchmark::kMillisecond);
+        };
+        add("read", [=](benchmark::State& state) { read(state, file); });
+        add("write", [=](benchmark::State& state) { write(state, file, folder); });
+        add("walk", [=](benchmark::State& state) { walk(state, file); });
+        add("floor", [=](benchmark::State& state) { memchr_floor(state, file); });
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,27 @@
+#pragma once
+// The benchmarks, registered with Google Benchmark as "operation/items". Each runs its
+// contenders side by side, every one once per iteration, and reports the seconds per iteration
+// of each as a counter named after it:
+// - read: KVZDLL, pugixml, libxml2, each loading the file;
+// - write: the three saving the same document loaded in each, pugixml's save made as safe as
+//   KVZ_writeFile (pugixml+fsync), and the bytes from memory written and synced (write+fsync,
+//   write+fdatasync);
+// - walk: the KVZDLL cursor over every item;
+// - floor: one memchr over the bytes in memory.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct OrderFile {
+    std::size_t items;
+    std::size_t bytes;
+    std::string path;
+};
+
+// Registers every benchmark on every file; writes go to files in folder.
+void register_benchmarks(const std::vector<OrderFile>& files, const std::string& folder);
+
+}  // namespace bench

@@ -1,0 +1,14 @@
+#pragma once
+// Order documents of any size: the order of Qarvex.xml with as many ITEM groups as asked for,
+// each like its two (an ID, a Part-number with a warehouse, a Description, a Quantity), in the
+// form that KVZ_writeFile gives them.
+
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+// Writes the document with items ITEM groups to path; answers its size in bytes.
+std::size_t write_order_document(const std::string& path, std::size_t items);
+
+}  // namespace bench

@@ -1,0 +1,73 @@
+#include "bench/xml_libraries.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <array>
+#include <pugixml.hpp>
+
+#include "libs/kvzdll.h"
+
+namespace bench {
+namespace {
+
+class Kvzdll final : public XmlLibrary {
+public:
+    std::string_view name() const override { return "KVZDLL"; }
+    bool load(const char* file) override { return KVZ_readFile(file, "Order") != 0; }
+    bool save(const char* file) override { return KVZ_writeFile(file) != 0; }
+    void release() override { KVZ_reset(); }
+};
+
+// pugixml drops the whitespace between elements on loading and indents again on saving: two
+// spaces, as the documents are written.
+class Pugixml final : public XmlLibrary {
+public:
+    std::string_view name() const override { return "pugixml"; }
+    bool load(const char* file) override { return static_cast<bool>(document_.load_file(file)); }
+    bool save(const char* file) override { return document_.save_file(file, "  "); }
+    void release() override { document_.reset(); }
+
+private:
+    pugi::xml_document document_;
+};
+
+// libxml2 keeps the whitespace between elements as text, so saving writes it back as it was.
+class Libxml2 final : public XmlLibrary {
+public:
+    Libxml2() { xmlInitParser(); }
+    ~Libxml2() override { release(); }
+    std::string_view name() const override { return "libxml2"; }
+    bool load(const char* file) override {
+        release();
+        document_ = xmlReadFile(file, nullptr, XML_PARSE_NONET);
+        return document_ != nullptr;
+    }
+    bool save(const char* file) override { return xmlSaveFile(file, document_) >= 0; }
+    void release() override {
+        xmlFreeDoc(document_);
+        document_ = nullptr;
+    }
+
+private:
+    xmlDocPtr document_ = nullptr;
+};
+
+}  // namespace
+
+std::span<XmlLibrary* const> xml_libraries() {
+    static Kvzdll kvzdll;
+    static Pugixml pugixml;
+    static Libxml2 libxml2;
+    static const std::array<XmlLibrary*, 3> all = {&kvzdll, &pugixml, &libxml2};
+    return all;
+}
+
+XmlLibrary* xml_library(std::string_view name) {
+    for (XmlLibrary* library : xml_libraries()) {
+        if (library->name() == name) return library;
+    }
+    return nullptr;
+}
+
+}  // namespace bench
