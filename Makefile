@@ -8,7 +8,7 @@ JOBS := $$(nproc)
 FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test sanitize fuzz package check-package format check-format lint clean
+.PHONY: all deps configure build run test sanitize fuzz bench package check-package format check-format lint clean
 
 all: build
 
@@ -38,6 +38,13 @@ fuzz: deps
 	@cmake --preset fuzz > /dev/null
 	@cmake --build --preset fuzz -j$(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The XML libraries side by side and the start-up time, on this machine: docs/performance.md.
+bench: build
+	@status=0; \
+	$(BUILD)/bench/xml_bench || status=1; \
+	bench/startup.sh $(BUILD)/bin/qarvex $(BUILD)/bench/bare_window $(BUILD)/bench/time_to_map || status=1; \
+	exit $$status
 
 # The Debian package, in build/package/.
 package: build
