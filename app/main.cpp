@@ -35,8 +35,10 @@ void showRuntimeError(const std::string& message) {
 
 int main(int argc, char* argv[]) {
     if (!windowSystemNamed()) {
-        std::fputs("qarvex: no window system (neither DISPLAY nor WAYLAND_DISPLAY is set), so there is no window to open\n",
-                   stderr);
+        std::fputs(
+            "qarvex: no window system (neither DISPLAY nor WAYLAND_DISPLAY is set), so there is no window to "
+            "open\n",
+            stderr);
         return EXIT_FAILURE;
     }
     const QtMessageHandler toolkitHandler = qInstallMessageHandler(reportUnreachableWindowSystem);

@@ -94,8 +94,8 @@ void replace_file(const char* file_name, const std::function<void(int fd)>& fill
     } catch (const std::system_error& failure) {
         fail_on_file("write", file_name, failure.code().value());
     }
-    if (::fchmod(temporary.fd(), mode) != 0 || ::fsync(temporary.fd()) != 0 ||
-        temporary.close() != 0 || temporary.rename_to(target) != 0) {
+    if (::fchmod(temporary.fd(), mode) != 0 || ::fsync(temporary.fd()) != 0 || temporary.close() != 0 ||
+        temporary.rename_to(target) != 0) {
         fail_on_file("write", file_name, errno);
     }
 }

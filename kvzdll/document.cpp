@@ -39,8 +39,7 @@ Handle allocated(Handle handle) {
 
 void Document::create(const char* root) {
     if (!is_xml_name(root)) {
-        throw Failure("cannot start a document with the root " + quoted(root) +
-                      ": not an XML name");
+        throw Failure("cannot start a document with the root " + quoted(root) + ": not an XML name");
     }
     reset();
     selection_.push_back(allocated(tree_.append_child(root)));
@@ -98,8 +97,7 @@ void Document::select_next(const char* name, int32_t level) {
     const pugi::xml_node current = selection_[depth];
     const pugi::xml_node found = current.next_sibling(name);
     if (!found) {
-        throw Failure("no group " + quoted(name) + " follows " + group(current) + " at " +
-                      level_text(depth));
+        throw Failure("no group " + quoted(name) + " follows " + group(current) + " at " + level_text(depth));
     }
     selection_.resize(depth);
     selection_.push_back(found);
@@ -113,8 +111,7 @@ pugi::xml_node Document::selected() const {
 void Document::add_group(const char* name) {
     pugi::xml_node parent = selected();
     if (!is_xml_name(name)) {
-        throw Failure("cannot add the group " + quoted(name) + " to " + group(parent) +
-                      ": not an XML name");
+        throw Failure("cannot add the group " + quoted(name) + " to " + group(parent) + ": not an XML name");
     }
     allocated(parent.append_child(name));
 }
@@ -166,8 +163,8 @@ void Document::get(const char* name, char* buffer, std::size_t capacity) const {
             if (is_text(child)) length += std::strlen(child.value());
         }
         if (length > capacity) {
-            throw Failure("text of " + group(node) + " is " + std::to_string(length) +
-                          " bytes; at most " + std::to_string(capacity) + " fit");
+            throw Failure("text of " + group(node) + " is " + std::to_string(length) + " bytes; at most " +
+                          std::to_string(capacity) + " fit");
         }
         char* end = buffer;
         for (const pugi::xml_node child : node.children()) {
@@ -184,8 +181,7 @@ void Document::get(const char* name, char* buffer, std::size_t capacity) const {
     const std::size_t length = std::strlen(attribute.value());
     if (length > capacity) {
         throw Failure("value of attribute " + quoted(name) + " of " + group(node) + " is " +
-                      std::to_string(length) + " bytes; at most " + std::to_string(capacity) +
-                      " fit");
+                      std::to_string(length) + " bytes; at most " + std::to_string(capacity) + " fit");
     }
     std::memcpy(buffer, attribute.value(), length < capacity ? length + 1 : length);
 }

@@ -71,15 +71,12 @@ int32_t KVZ_newAttribute(const char* name) {
 }
 
 int32_t KVZ_putGroup(const char* name, const char* value) {
-    return run([&] {
-        document.put_text(required(name, "the group name"), required(value, "the text"));
-    });
+    return run([&] { document.put_text(required(name, "the group name"), required(value, "the text")); });
 }
 
 int32_t KVZ_putAttribute(const char* name, const char* value) {
     return run([&] {
-        document.put_attribute(required(name, "the attribute name"),
-                               required(value, "the attribute value"));
+        document.put_attribute(required(name, "the attribute name"), required(value, "the attribute value"));
     });
 }
 

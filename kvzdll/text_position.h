@@ -15,7 +15,6 @@ struct TextPosition {
 };
 
 // Where the character at utf8_offset of the UTF-8 form of bytes (in encoding) stands.
-TextPosition position_in(std::string_view bytes, pugi::xml_encoding encoding,
-                         std::size_t utf8_offset);
+TextPosition position_in(std::string_view bytes, pugi::xml_encoding encoding, std::size_t utf8_offset);
 
 }  // namespace kvz

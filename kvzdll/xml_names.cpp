@@ -39,15 +39,14 @@ bool in(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high;
 
 bool is_name_start(char32_t c) {
     return in(c, 'a', 'z') || in(c, 'A', 'Z') || c == '_' || c == ':' || in(c, 0xC0, 0xD6) ||
-           in(c, 0xD8, 0xF6) || in(c, 0xF8, 0x2FF) || in(c, 0x370, 0x37D) ||
-           in(c, 0x37F, 0x1FFF) || in(c, 0x200C, 0x200D) || in(c, 0x2070, 0x218F) ||
-           in(c, 0x2C00, 0x2FEF) || in(c, 0x3001, 0xD7FF) || in(c, 0xF900, 0xFDCF) ||
-           in(c, 0xFDF0, 0xFFFD) || in(c, 0x10000, 0xEFFFF);
+           in(c, 0xD8, 0xF6) || in(c, 0xF8, 0x2FF) || in(c, 0x370, 0x37D) || in(c, 0x37F, 0x1FFF) ||
+           in(c, 0x200C, 0x200D) || in(c, 0x2070, 0x218F) || in(c, 0x2C00, 0x2FEF) || in(c, 0x3001, 0xD7FF) ||
+           in(c, 0xF900, 0xFDCF) || in(c, 0xFDF0, 0xFFFD) || in(c, 0x10000, 0xEFFFF);
 }
 
 bool is_name_char(char32_t c) {
-    return is_name_start(c) || in(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 ||
-           in(c, 0x300, 0x36F) || in(c, 0x203F, 0x2040);
+    return is_name_start(c) || in(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 || in(c, 0x300, 0x36F) ||
+           in(c, 0x203F, 0x2040);
 }
 
 bool is_char(char32_t c) {
@@ -82,8 +81,7 @@ std::optional<std::string> xml_text_fault(std::string_view text) {
         if (!is_char(code)) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-            return std::string(hex) + " at byte " + std::to_string(start + 1) +
-                   " is not an XML character";
+            return std::string(hex) + " at byte " + std::to_string(start + 1) + " is not an XML character";
         }
     }
     return std::nullopt;

@@ -92,8 +92,8 @@ void check_root(const pugi::xml_document& document, const char* file_name, const
         }
     }
     if (std::strcmp(element.name(), root) != 0) {
-        throw Failure("root of " + quoted(file_name) + " is " + quoted(element.name()) +
-                      ", expected " + quoted(root));
+        throw Failure("root of " + quoted(file_name) + " is " + quoted(element.name()) + ", expected " +
+                      quoted(root));
     }
 }
 
@@ -105,8 +105,8 @@ void read_document(pugi::xml_document& document, const char* file_name, const ch
     try {
         std::size_t size = 0;
         Contents contents = read_contents(file_name, size);
-        const pugi::xml_parse_result result = document.load_buffer_inplace_own(
-            contents.release(), size, kParseOptions, pugi::encoding_auto);
+        const pugi::xml_parse_result result =
+            document.load_buffer_inplace_own(contents.release(), size, kParseOptions, pugi::encoding_auto);
         if (!result) {
             // The document holds the parser's copy of the file until it is reset: let go of it
             // before a second copy is read for the line and column, or a file that fits in

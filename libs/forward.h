@@ -5,8 +5,8 @@
 
 #include "platform/library.h"
 
-#define QARVEX_FORWARD(library, result, name, params, args)                                 \
-    extern "C" result name params {                                                          \
-        static const auto call = platform::entryPoint<decltype(&(name))>(library, #name);   \
-        return call args;                                                                    \
+#define QARVEX_FORWARD(library, result, name, params, args)                               \
+    extern "C" result name params {                                                       \
+        static const auto call = platform::entryPoint<decltype(&(name))>(library, #name); \
+        return call args;                                                                 \
     }

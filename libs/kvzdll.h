@@ -6,8 +6,8 @@
 //
 // Texts are narrow (UTF-8 here) and NUL-terminated. Every entry point that returns int32_t
 // answers nonzero on success and 0 on failure; a failure sets the text that KVZ_getLastError
-// returns. A null pointer where a text or the buffer belongs is refused and changes nothing. Texts returned as char* are shared texts (platform/shared_text.h): the caller releases
-// them with shared_text_free.
+// returns. A null pointer where a text or the buffer belongs is refused and changes nothing. Texts returned
+// as char* are shared texts (platform/shared_text.h): the caller releases them with shared_text_free.
 //
 // This header is both the library's list of exports and the program's declaration of them.
 

@@ -7,7 +7,8 @@ namespace {
 platform::Library tlxdll("TLXDLL");
 }
 
-QARVEX_FORWARD(tlxdll, int32_t, Tolvix_InitStd, (const char* name, const char* application), (name, application))
+QARVEX_FORWARD(tlxdll, int32_t, Tolvix_InitStd, (const char* name, const char* application),
+               (name, application))
 QARVEX_FORWARD(tlxdll, int32_t, Tolvix_StampP, (const char* text), (text))
 QARVEX_FORWARD(tlxdll, int32_t, Tolvix_P, (const char* text), (text))
 QARVEX_FORWARD(tlxdll, int32_t, Tolvix_Term, (void), ())

@@ -47,7 +47,8 @@ std::string cutShort(const std::string& path) {
             Elf64_Phdr segment{};
             const auto at = static_cast<off_t>(header.e_phoff + std::uint64_t(i) * header.e_phentsize);
             if (::pread(fd, &segment, sizeof segment, at) != ssize_t(sizeof segment) ||
-                (segment.p_type == PT_LOAD && (segment.p_filesz > size || segment.p_offset > size - segment.p_filesz))) {
+                (segment.p_type == PT_LOAD &&
+                 (segment.p_filesz > size || segment.p_offset > size - segment.p_filesz))) {
                 reason = path + ": file too short for its segments";
             }
         }
@@ -88,8 +89,8 @@ void* Library::entryPoint(const char* exportedName, int argumentCount) {
     void* address = dlsym(handle_, exportedName);
     if (address == nullptr) {
         raiseRuntimeError("entry point \"" + decoratedName(exportedName, argumentCount) +
-                          "\" (exported as \"" + exportedName + "\") not found in library \"" +
-                          name_ + "\" (\"" + path_ + "\")");
+                          "\" (exported as \"" + exportedName + "\") not found in library \"" + name_ +
+                          "\" (\"" + path_ + "\")");
     }
     return address;
 }

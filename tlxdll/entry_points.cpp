@@ -26,6 +26,4 @@ int32_t Tolvix_P(const char* text) {
     return tlxdll::writeLine(tlxdll::escaped(text)) ? 1 : 0;
 }
 
-int32_t Tolvix_Term(void) {
-    return tlxdll::closeLog() ? 1 : 0;
-}
+int32_t Tolvix_Term(void) { return tlxdll::closeLog() ? 1 : 0; }

@@ -40,8 +40,12 @@ void Qarvex::command2Click() {
         QString label;
     };
     // Labels are 15 characters, so that every " = " stands in one column of Text6.
-    const auto value = [this](const QString& name) { return [this, name] { return GetAttribute(name, lastValue); }; };
-    const auto first = [](const QString& name, int32_t level) { return [=] { return GetFirstGroup(name, level); }; };
+    const auto value = [this](const QString& name) {
+        return [this, name] { return GetAttribute(name, lastValue); };
+    };
+    const auto first = [](const QString& name, int32_t level) {
+        return [=] { return GetFirstGroup(name, level); };
+    };
     const Step steps[] = {
         {value(u"number"_s), &Qarvex::ShowOrLog, u"Order number   "_s},
         {first(u"Date"_s, 1), &Qarvex::LogIfFailed, u"  Date         "_s},

@@ -20,5 +20,6 @@ public:
 // A command's closing reset has run: the library holds no document to select anything in.
 inline void expectNoCurrentDocument() {
     EXPECT_EQ(KVZ_getFrstGroup("Order", 0), 0) << "a document is still current";
-    EXPECT_EQ(platform::takeSharedText(KVZ_getLastError()), QStringLiteral("no document to select group \"Order\" in"));
+    EXPECT_EQ(platform::takeSharedText(KVZ_getLastError()),
+              QStringLiteral("no document to select group \"Order\" in"));
 }

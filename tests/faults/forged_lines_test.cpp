@@ -47,7 +47,8 @@ TEST_P(ForgedLineTest, EveryFailedCallIsOneLine) {
     recorder::setLastError(error.text);
     // The write's first call fails: its line is the bare text. Every step of the read fails: 24
     // lines, each a 15-character label and the text in brackets.
-    recorder::setAnswers([](const recorder::Call& call, std::size_t) { return call.name == "KVZ_readFile" ? 1 : 0; });
+    recorder::setAnswers(
+        [](const recorder::Call& call, std::size_t) { return call.name == "KVZ_readFile" ? 1 : 0; });
     window.write();
     window.read();
 

@@ -53,7 +53,8 @@ void PrintTo(const HostileFile& hostile, std::ostream* out) { *out << hostile.la
 
 std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
     std::string result(text);
-    for (std::size_t at = result.find(from); at != std::string::npos; at = result.find(from, at + to.size())) {
+    for (std::size_t at = result.find(from); at != std::string::npos;
+         at = result.find(from, at + to.size())) {
         result.replace(at, from.size(), to);
     }
     return result;
@@ -125,32 +126,55 @@ const std::string kMegabyte(1 << 20, 'x');
 
 const HostileFile kHostileFiles[] = {
     {"empty", Layout::file, bytes(""), kHeadingOnly, {u"\"Qarvex.xml\" is empty"_s}},
-    {"notText", Layout::file, bytes(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8\xff\xe0", 24)),
-     kHeadingOnly, {u"\"Qarvex.xml\" line 4, column 13: no document element found"_s}},
-    {"cutOff", Layout::file, [] { return std::string(kOrderXml.substr(0, kOrderXml.size() / 2)); }, kHeadingOnly,
+    {"notText",
+     Layout::file,
+     bytes(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8\xff\xe0", 24)),
+     kHeadingOnly,
+     {u"\"Qarvex.xml\" line 4, column 13: no document element found"_s}},
+    {"cutOff",
+     Layout::file,
+     [] { return std::string(kOrderXml.substr(0, kOrderXml.size() / 2)); },
+     kHeadingOnly,
      {u"\"Qarvex.xml\" line 7, column 35: start-end tags mismatch"_s}},
-    {"otherRoot", Layout::file, order("Order", "Invoice"), kHeadingOnly,
+    {"otherRoot",
+     Layout::file,
+     order("Order", "Invoice"),
+     kHeadingOnly,
      {u"root of \"Qarvex.xml\" is \"Invoice\", expected \"Order\""_s}},
-    {"unclosedTags", Layout::file, [] { return replaced(replaced(kOrderXml, "</Description>", ""), "</Order>\n", ""); },
-     kHeadingOnly, {u"\"Qarvex.xml\" line 9, column 5: start-end tags mismatch"_s}},
-    {"mismatchedTags", Layout::file, order("</Date>", "</date>"), kHeadingOnly,
+    {"unclosedTags",
+     Layout::file,
+     [] { return replaced(replaced(kOrderXml, "</Description>", ""), "</Order>\n", ""); },
+     kHeadingOnly,
+     {u"\"Qarvex.xml\" line 9, column 5: start-end tags mismatch"_s}},
+    {"mismatchedTags",
+     Layout::file,
+     order("</Date>", "</date>"),
+     kHeadingOnly,
      {u"\"Qarvex.xml\" line 3, column 19: start-end tags mismatch"_s}},
     // pugixml expands no entity of a DOCTYPE, and a reference it does not know stays as it is
     // written, declared or not: Text6 shows "&name;" where the file has it.
-    {"entityBomb", Layout::file, entityBomb,
-     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &lol9;"_s}}), {}},
-    {"externalEntities", Layout::file, externalEntities,
+    {"entityBomb",
+     Layout::file,
+     entityBomb,
+     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &lol9;"_s}}),
+     {}},
+    {"externalEntities",
+     Layout::file,
+     externalEntities,
      shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &secret;"_s},
                 {u"  Customer ID   = 1234A"_s, u"  Customer ID   = &undeclared;"_s},
                 {u"    Description = Production-Class Widget A"_s, u"    Description = &remote;"_s}}),
      {}},
-    {"millionLevelsDeep", Layout::file,
+    {"millionLevelsDeep",
+     Layout::file,
      [] {
          const std::string deep = "<Deep>" + repeated("<a>", 1000000) + repeated("</a>", 1000000) + "</Deep>";
          return replaced(kOrderXml, "</Order>", deep + "</Order>");
      },
-     shownWith(), {}},
-    {"megabyteValues", Layout::file,
+     shownWith(),
+     {}},
+    {"megabyteValues",
+     Layout::file,
      [] {
          const std::string attribute = replaced(kOrderXml, "\"1234A\"", "\"" + kMegabyte + "\"");
          return replaced(attribute, "Production-Class Widget A", kMegabyte);
@@ -158,23 +182,44 @@ const HostileFile kHostileFiles[] = {
      shownWith({{u"  Customer ID   = 1234A"_s, {}}, {u"    Description = Production-Class Widget A"_s, {}}}),
      {u"  Customer ID  [value of attribute \"ID\" of group \"Customer\" is 1048576 bytes; at most 256 fit]"_s,
       u"    Description[text of group \"Description\" is 1048576 bytes; at most 256 fit]"_s}},
-    {"utf16WithByteOrderMark", Layout::file, [] { return utf16le(replaced(kOrderXml, "UTF-8", "UTF-16")); },
-     shownWith(), {}},
+    {"utf16WithByteOrderMark",
+     Layout::file,
+     [] { return utf16le(replaced(kOrderXml, "UTF-8", "UTF-16")); },
+     shownWith(),
+     {}},
     // Bytes that are not UTF-8 in a file that says it is: the library hands them on as they are,
     // and the window shows each as U+FFFD.
-    {"notUtf8", Layout::file, order("Acme Ltd", "M\xFCller Ltd"),
-     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = M\uFFFDller Ltd"_s}}), {}},
+    {"notUtf8",
+     Layout::file,
+     order("Acme Ltd", "M\xFCller Ltd"),
+     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = M\uFFFDller Ltd"_s}}),
+     {}},
     {"folder", Layout::folder, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is a folder"_s}},
     {"fifo", Layout::fifo, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is not a regular file"_s}},
-    {"symlinkLoop", Layout::symlinkLoop, nullptr, kHeadingOnly,
+    {"symlinkLoop",
+     Layout::symlinkLoop,
+     nullptr,
+     kHeadingOnly,
      {u"cannot read \"Qarvex.xml\": Too many levels of symbolic links"_s}},
-    {"tooLargeForMemory", Layout::sparseFile, nullptr, kHeadingOnly,
-     {u"cannot read \"Qarvex.xml\": out of memory"_s}, true},
-    {"treeTooLargeForMemory", Layout::file, [] { return "<Order>" + repeated("<a/>", 4 << 20) + "</Order>"; },
-     kHeadingOnly, {u"cannot read \"Qarvex.xml\": out of memory"_s}, true},
+    {"tooLargeForMemory",
+     Layout::sparseFile,
+     nullptr,
+     kHeadingOnly,
+     {u"cannot read \"Qarvex.xml\": out of memory"_s},
+     true},
+    {"treeTooLargeForMemory",
+     Layout::file,
+     [] { return "<Order>" + repeated("<a/>", 4 << 20) + "</Order>"; },
+     kHeadingOnly,
+     {u"cannot read \"Qarvex.xml\": out of memory"_s},
+     true},
     // The mistake is reported, not the memory that finding its line and column would take.
-    {"mistakeAtTheEndOfALargeFile", Layout::file, [] { return "<Order>" + std::string(40 << 20, 'x') + "</Ordr>"; },
-     kHeadingOnly, {u"\"Qarvex.xml\" line 1, column 41943050: start-end tags mismatch"_s}, true},
+    {"mistakeAtTheEndOfALargeFile",
+     Layout::file,
+     [] { return "<Order>" + std::string(40 << 20, 'x') + "</Ordr>"; },
+     kHeadingOnly,
+     {u"\"Qarvex.xml\" line 1, column 41943050: start-end tags mismatch"_s},
+     true},
 };
 
 // A local file and a listening address that no read may open. The external entity case names
@@ -231,8 +276,9 @@ private:
 std::string fingerprint(const char* path) {
     struct stat status {};
     if (::lstat(path, &status) != 0) return "missing";
-    return std::to_string(status.st_mode) + " " + std::to_string(status.st_ino) + " " + std::to_string(status.st_size) +
-           " " + std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+    return std::to_string(status.st_mode) + " " + std::to_string(status.st_ino) + " " +
+           std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
+           std::to_string(status.st_mtim.tv_nsec);
 }
 
 rlim_t addressSpaceInUse() {
@@ -259,18 +305,19 @@ class HostileFileTest : public ::testing::TestWithParam<HostileFile> {
 protected:
     void layOut(const HostileFile& hostile) {
         switch (hostile.layout) {
-        case Layout::file: {
-            const std::string text = tripwires.withUrls(hostile.bytes());
-            std::ofstream("Qarvex.xml", std::ios::binary).write(text.data(), std::streamsize(text.size()));
-            break;
-        }
-        case Layout::folder: fs::create_directory("Qarvex.xml"); break;
-        case Layout::fifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0644), 0); break;
-        case Layout::symlinkLoop: fs::create_symlink("Qarvex.xml", "Qarvex.xml"); break;
-        case Layout::sparseFile:
-            std::ofstream("Qarvex.xml");
-            fs::resize_file("Qarvex.xml", std::uintmax_t(16) << 30);
-            break;
+            case Layout::file: {
+                const std::string text = tripwires.withUrls(hostile.bytes());
+                std::ofstream("Qarvex.xml", std::ios::binary)
+                    .write(text.data(), std::streamsize(text.size()));
+                break;
+            }
+            case Layout::folder: fs::create_directory("Qarvex.xml"); break;
+            case Layout::fifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0644), 0); break;
+            case Layout::symlinkLoop: fs::create_symlink("Qarvex.xml", "Qarvex.xml"); break;
+            case Layout::sparseFile:
+                std::ofstream("Qarvex.xml");
+                fs::resize_file("Qarvex.xml", std::uintmax_t(16) << 30);
+                break;
         }
     }
 

@@ -29,11 +29,13 @@ TEST(UnwritableLog, AFolderInItsPlaceLeavesTheProgramWorking) {
     window.write();
     window.read();
     EXPECT_EQ(window.text6(), u"2nd read"_s + kOrderValueLines);
-    EXPECT_EQ(folderContents("."), (Contents{{"Qarvex.log", "(folder)"}, {"Qarvex.xml", std::string(kOrderXml)}}));
+    EXPECT_EQ(folderContents("."),
+              (Contents{{"Qarvex.log", "(folder)"}, {"Qarvex.xml", std::string(kOrderXml)}}));
 }
 
 TEST(UnwritableLog, InAReadOnlyFolderReadsWorkAndTheWriteFailsCleanly) {
-    if (!privateMountsAllowed()) GTEST_SKIP() << "a read-only disk of the test's own needs a mount namespace (root)";
+    if (!privateMountsAllowed())
+        GTEST_SKIP() << "a read-only disk of the test's own needs a mount namespace (root)";
     TempFolder folder;
     const auto runInAReadOnlyFolder = [] {
         fs::create_directory("disk");

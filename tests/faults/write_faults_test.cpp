@@ -126,8 +126,8 @@ TEST(WriteThroughALink, ReplacesTheTargetAtomicallyAndTheLinkStays) {
     auto after = folderContents(".");
     after.erase("Qarvex.log");
     EXPECT_EQ(after, (std::map<std::string, std::string>{{"Qarvex.xml", "-> elsewhere/order.xml"},
-                                                          {"elsewhere", "(folder)"},
-                                                          {"elsewhere/order.xml", std::string(kOrderXml)}}));
+                                                         {"elsewhere", "(folder)"},
+                                                         {"elsewhere/order.xml", std::string(kOrderXml)}}));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlierReader), {}), kEarlierXml);
 
     window.read();

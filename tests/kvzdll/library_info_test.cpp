@@ -29,24 +29,22 @@ TEST(LibraryInfoTest, DateAndVersion) {
 // Runs in a fresh process, so that no earlier test has set an error.
 TEST(LibraryInfoTest, LastErrorIsEmptyBeforeAnyFailure) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(taken(KVZ_getLastError()).empty() ? 0 : 1),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(taken(KVZ_getLastError()).empty() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LibraryInfoTest, ExportsOnlyTheEntryPointsItDefines) {
     void* library = ::dlopen(KVZDLL_FILE, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr) << ::dlerror();
-    for (const char* name : {"KVZ_newFile", "KVZ_newGroup", "KVZ_newAttribute", "KVZ_putGroup",
-                             "KVZ_putAttribute", "KVZ_getFrstGroup", "KVZ_getNextGroup",
-                             "KVZ_getAttribute", "KVZ_readFile", "KVZ_writeFile", "KVZ_reset",
-                             "KVZ_getLastError", "KVZ_getDate", "KVZ_getVersion"}) {
+    for (const char* name :
+         {"KVZ_newFile", "KVZ_newGroup", "KVZ_newAttribute", "KVZ_putGroup", "KVZ_putAttribute",
+          "KVZ_getFrstGroup", "KVZ_getNextGroup", "KVZ_getAttribute", "KVZ_readFile", "KVZ_writeFile",
+          "KVZ_reset", "KVZ_getLastError", "KVZ_getDate", "KVZ_getVersion"}) {
         EXPECT_NE(::dlsym(library, name), nullptr) << name;
     }
-    for (const char* name : {"KVZ_getLastGroup", "KVZ_getStream", "KVZ_newStream",
-                             "KVZ_newGrpPutVal", "KVZ_PokeNewGrpPutVal", "KVZ_newAttPutVal",
-                             "KVZ_newComment", "KVZ_delGroup", "KVZ_delAttribute",
-                             "KVZ_delComment", "XMLteaCryptKey", "XMLteaEncrypt",
-                             "XMLteaDecrypt", "shared_text_new"}) {
+    for (const char* name :
+         {"KVZ_getLastGroup", "KVZ_getStream", "KVZ_newStream", "KVZ_newGrpPutVal", "KVZ_PokeNewGrpPutVal",
+          "KVZ_newAttPutVal", "KVZ_newComment", "KVZ_delGroup", "KVZ_delAttribute", "KVZ_delComment",
+          "XMLteaCryptKey", "XMLteaEncrypt", "XMLteaDecrypt", "shared_text_new"}) {
         EXPECT_EQ(::dlsym(library, name), nullptr) << name;
     }
     ::dlclose(library);

@@ -31,10 +31,10 @@ class BadFileTest : public KvzdllTest, public ::testing::WithParamInterface<BadF
 TEST_P(BadFileTest, IsRefusedAndLeavesNoDocument) {
     const BadFile& bad = GetParam();
     switch (bad.kind) {
-    case Kind::missing: break;
-    case Kind::file: writeBytes("Qarvex.xml", bad.bytes); break;
-    case Kind::folder: std::filesystem::create_directory("Qarvex.xml"); break;
-    case Kind::fifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0600), 0); break;
+        case Kind::missing: break;
+        case Kind::file: writeBytes("Qarvex.xml", bad.bytes); break;
+        case Kind::folder: std::filesystem::create_directory("Qarvex.xml"); break;
+        case Kind::fifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0600), 0); break;
     }
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     EXPECT_EQ(failure(KVZ_readFile("Qarvex.xml", "Order")), bad.error);
@@ -43,30 +43,31 @@ TEST_P(BadFileTest, IsRefusedAndLeavesNoDocument) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadFileTest,
-    ::testing::Values(
-        BadFile{"missing", Kind::missing, "",
-                "cannot read \"Qarvex.xml\": No such file or directory"},
-        BadFile{"empty", Kind::file, "", "\"Qarvex.xml\" is empty"},
-        BadFile{"folder", Kind::folder, "", "\"Qarvex.xml\" is a folder"},
-        BadFile{"fifo", Kind::fifo, "", "\"Qarvex.xml\" is not a regular file"},
-        BadFile{"whitespaceOnly", Kind::file, " \n  ",
-                "\"Qarvex.xml\" line 2, column 3: no document element found"},
-        BadFile{"tagMismatch", Kind::file, "<Order>\n  <Date>\n  </Dat>\n</Order>\n",
-                "\"Qarvex.xml\" line 3, column 5: start-end tags mismatch"},
-        BadFile{"crLfLines", Kind::file, "<Order>\r\n<A>\r\n\r<B x=1/>\r\n</A></Order>",
-                "\"Qarvex.xml\" line 4, column 6: error parsing element attribute"},
-        BadFile{"columnInCharacters", Kind::file, "<Order>\n<Gr\xC3\xBC\xC3\x9F" "e></Gr\xC3\xBC>",
-                "\"Qarvex.xml\" line 2, column 10: start-end tags mismatch"},
-        BadFile{"byteOrderMark", Kind::file, "\xEF\xBB\xBF<Order></Ordr>",
-                "\"Qarvex.xml\" line 1, column 10: start-end tags mismatch"},
-        BadFile{"utf16", Kind::file, utf16le("<Order>\n</Ordr>"),
-                "\"Qarvex.xml\" line 2, column 3: start-end tags mismatch"},
-        BadFile{"unclosed", Kind::file, "<Order>\n<Date>",
-                "\"Qarvex.xml\" line 2, column 6: start-end tags mismatch"},
-        BadFile{"twoRoots", Kind::file, "<Order/>\n<Order/>\n",
-                "\"Qarvex.xml\" has more than one root element"},
-        BadFile{"wrongRoot", Kind::file, "<Foo><Order/></Foo>",
-                "root of \"Qarvex.xml\" is \"Foo\", expected \"Order\""}),
+    ::testing::Values(BadFile{"missing", Kind::missing, "",
+                              "cannot read \"Qarvex.xml\": No such file or directory"},
+                      BadFile{"empty", Kind::file, "", "\"Qarvex.xml\" is empty"},
+                      BadFile{"folder", Kind::folder, "", "\"Qarvex.xml\" is a folder"},
+                      BadFile{"fifo", Kind::fifo, "", "\"Qarvex.xml\" is not a regular file"},
+                      BadFile{"whitespaceOnly", Kind::file, " \n  ",
+                              "\"Qarvex.xml\" line 2, column 3: no document element found"},
+                      BadFile{"tagMismatch", Kind::file, "<Order>\n  <Date>\n  </Dat>\n</Order>\n",
+                              "\"Qarvex.xml\" line 3, column 5: start-end tags mismatch"},
+                      BadFile{"crLfLines", Kind::file, "<Order>\r\n<A>\r\n\r<B x=1/>\r\n</A></Order>",
+                              "\"Qarvex.xml\" line 4, column 6: error parsing element attribute"},
+                      BadFile{"columnInCharacters", Kind::file,
+                              "<Order>\n<Gr\xC3\xBC\xC3\x9F"
+                              "e></Gr\xC3\xBC>",
+                              "\"Qarvex.xml\" line 2, column 10: start-end tags mismatch"},
+                      BadFile{"byteOrderMark", Kind::file, "\xEF\xBB\xBF<Order></Ordr>",
+                              "\"Qarvex.xml\" line 1, column 10: start-end tags mismatch"},
+                      BadFile{"utf16", Kind::file, utf16le("<Order>\n</Ordr>"),
+                              "\"Qarvex.xml\" line 2, column 3: start-end tags mismatch"},
+                      BadFile{"unclosed", Kind::file, "<Order>\n<Date>",
+                              "\"Qarvex.xml\" line 2, column 6: start-end tags mismatch"},
+                      BadFile{"twoRoots", Kind::file, "<Order/>\n<Order/>\n",
+                              "\"Qarvex.xml\" has more than one root element"},
+                      BadFile{"wrongRoot", Kind::file, "<Foo><Order/></Foo>",
+                              "root of \"Qarvex.xml\" is \"Foo\", expected \"Order\""}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.label; });
 
 using ReadFileTest = KvzdllTest;
@@ -113,8 +114,8 @@ TEST_F(ReadFileTest, CdataIsWrittenAsText) {
 }
 
 TEST_F(ReadFileTest, TextInPiecesIsMeasuredWholeForTheBuffer) {
-    writeBytes("Qarvex.xml", "<Order>" + std::string(200, 'a') + "<![CDATA[" +
-                                 std::string(57, 'b') + "]]></Order>");
+    writeBytes("Qarvex.xml",
+               "<Order>" + std::string(200, 'a') + "<![CDATA[" + std::string(57, 'b') + "]]></Order>");
     ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
     std::array<char, 256> buffer{};
     EXPECT_EQ(failure(KVZ_getAttribute("Order", buffer.data())),

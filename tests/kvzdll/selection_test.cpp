@@ -32,8 +32,7 @@ TEST_F(SelectionTest, NextSkipsOtherNamesUntilThereIsNoMore) {
     EXPECT_EQ(value("id"), "2");
     ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
     EXPECT_EQ(value("id"), "3");
-    EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", 1)),
-              "no group \"ITEM\" follows group \"ITEM\" at level 1");
+    EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", 1)), "no group \"ITEM\" follows group \"ITEM\" at level 1");
     EXPECT_EQ(value("id"), "3");
 }
 
@@ -78,8 +77,7 @@ TEST_F(SelectionTest, RootAtLevelZeroForgetsEverythingBelow) {
     EXPECT_EQ(value("kind"), "root");
     EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", 1)), "no group is selected at level 1");
     EXPECT_EQ(failure(KVZ_getFrstGroup("ITEM", 0)), "the root is group \"Order\", not \"ITEM\"");
-    EXPECT_EQ(failure(KVZ_getNextGroup("Order", 0)),
-              "no group \"Order\" follows group \"Order\" at level 0");
+    EXPECT_EQ(failure(KVZ_getNextGroup("Order", 0)), "no group \"Order\" follows group \"Order\" at level 0");
 }
 
 TEST_F(SelectionTest, FailedSelectionKeepsTheSelection) {

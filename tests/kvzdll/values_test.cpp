@@ -96,18 +96,14 @@ TEST_P(RoundTripTest, ComesBackExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RoundTripTest,
-    ::testing::Values(Tricky{"empty", ""},
-                      Tricky{"spacesAround", "  leading and trailing  "},
-                      Tricky{"oneSpace", " "},
-                      Tricky{"oneTab", "\t"},
-                      Tricky{"oneLineFeed", "\n"},
-                      Tricky{"crLf", "\r\n"},
-                      Tricky{"whitespaceOnly", " \t\r\n \n"},
-                      Tricky{"crLfInside", "a\r\nb"},
-                      Tricky{"loneCr", "a\rb\r"},
-                      Tricky{"tabInside", "tab\tinside"},
-                      Tricky{"markup", "& < > \" ' ]]> &amp; &#32;"},
-                      Tricky{"nonAscii", "Gr\xC3\xBC\xC3\x9F" "e \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80"},
+    ::testing::Values(Tricky{"empty", ""}, Tricky{"spacesAround", "  leading and trailing  "},
+                      Tricky{"oneSpace", " "}, Tricky{"oneTab", "\t"}, Tricky{"oneLineFeed", "\n"},
+                      Tricky{"crLf", "\r\n"}, Tricky{"whitespaceOnly", " \t\r\n \n"},
+                      Tricky{"crLfInside", "a\r\nb"}, Tricky{"loneCr", "a\rb\r"},
+                      Tricky{"tabInside", "tab\tinside"}, Tricky{"markup", "& < > \" ' ]]> &amp; &#32;"},
+                      Tricky{"nonAscii",
+                             "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80"},
                       Tricky{"edgeCharacters", "\x7F\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
                       Tricky{"full256", patterned(256)}),
     [](const ::testing::TestParamInfo<Tricky>& info) { return info.param.label; });
@@ -144,32 +140,30 @@ TEST_P(NameTest, OnlyXmlNamesNameGroupsAndAttributes) {
     EXPECT_EQ(failure(KVZ_newFile(name.c_str())),
               "cannot start a document with the root " + quoted + ": not an XML name");
     EXPECT_EQ(value("kept"), "yes");
-    EXPECT_EQ(failure(KVZ_getFrstGroup(name.c_str(), 1)),
-              "group \"Doc\" has no group " + quoted);
+    EXPECT_EQ(failure(KVZ_getFrstGroup(name.c_str(), 1)), "group \"Doc\" has no group " + quoted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameTest,
-    ::testing::Values(NameCase{"letter", "a", true},
-                      NameCase{"underscoreStart", "_x", true},
+    ::testing::Values(NameCase{"letter", "a", true}, NameCase{"underscoreStart", "_x", true},
                       NameCase{"colonStart", ":ns", true},
                       NameCase{"hyphenDotDigit", "Part-number.2_b", true},
                       NameCase{"latinLetter", "\xC3\x84rger", true},
                       NameCase{"cjk", "\xE5\x90\x8D\xE5\x89\x8D", true},
-                      NameCase{"middleDotInside", "a\xC2\xB7" "b", true},
-                      NameCase{"empty", "", false},
-                      NameCase{"digitStart", "1a", false},
-                      NameCase{"hyphenStart", "-a", false},
-                      NameCase{"dotStart", ".a", false},
-                      NameCase{"middleDotStart", "\xC2\xB7" "a", false},
-                      NameCase{"space", "a b", false},
-                      NameCase{"markup", "a<b", false},
-                      NameCase{"ampersand", "a&b", false},
-                      NameCase{"quote", "a\"b", false},
-                      NameCase{"controlCharacter", "a\x01", false},
-                      NameCase{"invalidByte", "\xFF", false},
-                      NameCase{"truncatedSequence", "a\xC3", false},
-                      NameCase{"overlong", "\xC1\x81", false},
+                      NameCase{"middleDotInside",
+                               "a\xC2\xB7"
+                               "b",
+                               true},
+                      NameCase{"empty", "", false}, NameCase{"digitStart", "1a", false},
+                      NameCase{"hyphenStart", "-a", false}, NameCase{"dotStart", ".a", false},
+                      NameCase{"middleDotStart",
+                               "\xC2\xB7"
+                               "a",
+                               false},
+                      NameCase{"space", "a b", false}, NameCase{"markup", "a<b", false},
+                      NameCase{"ampersand", "a&b", false}, NameCase{"quote", "a\"b", false},
+                      NameCase{"controlCharacter", "a\x01", false}, NameCase{"invalidByte", "\xFF", false},
+                      NameCase{"truncatedSequence", "a\xC3", false}, NameCase{"overlong", "\xC1\x81", false},
                       NameCase{"surrogate", "a\xED\xA0\x80", false}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
@@ -199,16 +193,15 @@ TEST_P(BadValueTest, IsRefusedAndTheOldValueStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, BadValueTest,
-    ::testing::Values(
-        BadValue{"control", "\x01", "U+0001 at byte 1 is not an XML character"},
-        BadValue{"verticalTab", "ok\x0B", "U+000B at byte 3 is not an XML character"},
-        BadValue{"fffe", "x\xEF\xBF\xBE", "U+FFFE at byte 2 is not an XML character"},
-        BadValue{"ffff", "\xEF\xBF\xBF", "U+FFFF at byte 1 is not an XML character"},
-        BadValue{"invalidByte", "ab\xFF", "byte 3 is not valid UTF-8"},
-        BadValue{"truncated", "\xE6\x9D", "byte 1 is not valid UTF-8"},
-        BadValue{"overlong", "\xC0\xAF", "byte 1 is not valid UTF-8"},
-        BadValue{"surrogate", "a\xED\xA0\x80", "byte 2 is not valid UTF-8"},
-        BadValue{"beyondUnicode", "\xF4\x90\x80\x80", "byte 1 is not valid UTF-8"}),
+    ::testing::Values(BadValue{"control", "\x01", "U+0001 at byte 1 is not an XML character"},
+                      BadValue{"verticalTab", "ok\x0B", "U+000B at byte 3 is not an XML character"},
+                      BadValue{"fffe", "x\xEF\xBF\xBE", "U+FFFE at byte 2 is not an XML character"},
+                      BadValue{"ffff", "\xEF\xBF\xBF", "U+FFFF at byte 1 is not an XML character"},
+                      BadValue{"invalidByte", "ab\xFF", "byte 3 is not valid UTF-8"},
+                      BadValue{"truncated", "\xE6\x9D", "byte 1 is not valid UTF-8"},
+                      BadValue{"overlong", "\xC0\xAF", "byte 1 is not valid UTF-8"},
+                      BadValue{"surrogate", "a\xED\xA0\x80", "byte 2 is not valid UTF-8"},
+                      BadValue{"beyondUnicode", "\xF4\x90\x80\x80", "byte 1 is not valid UTF-8"}),
     [](const ::testing::TestParamInfo<BadValue>& info) { return info.param.label; });
 
 }  // namespace

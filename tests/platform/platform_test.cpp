@@ -38,7 +38,8 @@ TEST(SharedText, EmptyNullAndNegative) {
 TEST(NarrowText, RoundTripsUtf8AndKeepsNuls) {
     const QString text = QString::fromUtf16(u"Grüße, \u20ac \U0001F600");
     const QByteArray narrow = platform::toNarrow(text);
-    EXPECT_EQ(narrow, QByteArray("Gr\xc3\xbc\xc3\x9f" "e, \xe2\x82\xac \xf0\x9f\x98\x80"));
+    EXPECT_EQ(narrow, QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                 "e, \xe2\x82\xac \xf0\x9f\x98\x80"));
     EXPECT_EQ(platform::fromNarrow(narrow.constData()), text);
     EXPECT_EQ(platform::fromNarrow("ab\0cd", 5), QString::fromUtf16(u"ab\0cd", 5));
     EXPECT_EQ(platform::fromNarrow(nullptr), QString());
@@ -72,8 +73,7 @@ protected:
     }
 
     void putRealLibrary(const QString& relativePath) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(REAL_KVZDLL),
-                                root.filePath(relativePath)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(REAL_KVZDLL), root.filePath(relativePath)));
     }
 
     ProbeRun probe(const QString& library, const QString& entryPoint) {
@@ -81,7 +81,8 @@ protected:
         process.setWorkingDirectory(root.filePath("work"));
         process.start(root.filePath("bin/loader_probe"), {library, entryPoint});
         process.waitForFinished();
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
+        return {process.exitCode(),
+                QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
     }
 
     QTemporaryDir root;
@@ -100,7 +101,8 @@ TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
     const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      root.filePath("lib/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\""))
+                                      root.filePath("lib/libKVZDLL.so") +
+                                      "\" for entry point \"_KVZ_getDate@0\""))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1);
 }
@@ -109,8 +111,10 @@ TEST_F(Loader, MissingEntryPointIsARunTimeError) {
     putRealLibrary("lib/libKVZDLL.so");
     const ProbeRun run = probe("KVZDLL", "KVZ_delGroup");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
-    EXPECT_EQ(run.output, "Qarvex: run-time error: entry point \"_KVZ_delGroup@0\" (exported as \"KVZ_delGroup\") "
-                          "not found in library \"KVZDLL\" (\"" + root.filePath("lib/libKVZDLL.so") + "\")\n");
+    EXPECT_EQ(run.output,
+              "Qarvex: run-time error: entry point \"_KVZ_delGroup@0\" (exported as \"KVZ_delGroup\") "
+              "not found in library \"KVZDLL\" (\"" +
+                  root.filePath("lib/libKVZDLL.so") + "\")\n");
 }
 
 // What can stand in lib/ under the library's name without being a library.
@@ -132,7 +136,8 @@ TEST_P(NotALibraryTest, IsARunTimeErrorNotACrash) {
     const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      root.filePath("lib/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\": "))
+                                      root.filePath("lib/libKVZDLL.so") +
+                                      "\" for entry point \"_KVZ_getDate@0\": "))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1) << run.output.toStdString();
 }

@@ -36,10 +36,11 @@ constexpr int kChecksFailed = 111;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (WIFSIGNALED(status)) {
-        return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(status) << " ("
-                                             << ::strsignal(WTERMSIG(status)) << ")";
+        return ::testing::AssertionFailure()
+               << "ended by signal " << WTERMSIG(status) << " (" << ::strsignal(WTERMSIG(status)) << ")";
     }
-    if (WEXITSTATUS(status) == kChecksFailed) return ::testing::AssertionFailure() << "checks failed in the child";
+    if (WEXITSTATUS(status) == kChecksFailed)
+        return ::testing::AssertionFailure() << "checks failed in the child";
     if (WEXITSTATUS(status) != 0) {
         return ::testing::AssertionFailure() << "exited with status " << WEXITSTATUS(status);
     }

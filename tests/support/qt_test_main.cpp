@@ -1,7 +1,7 @@
 // GoogleTest main for tests that drive widgets: one application on the offscreen platform.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -31,8 +31,10 @@ protected:
         tzset();
     }
     void TearDown() override {
-        if (savedTz_) setenv("TZ", savedTz_->c_str(), 1);
-        else unsetenv("TZ");
+        if (savedTz_)
+            setenv("TZ", savedTz_->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
@@ -47,13 +49,12 @@ TEST_P(LocalStamp, SpellsTheLocalTimeToTheMillisecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, LocalStamp,
-    ::testing::Values(
-        StampCase{"Utc", "UTC0", 1709211909007LL, "2024-02-29 13:05:09.007"},
-        // Two hours east: the last millisecond of 1999 is already the next day and year there.
-        StampCase{"EastOfUtc", "XYZ-2", 946684799999LL, "2000-01-01 01:59:59.999"},
-        StampCase{"WestOfUtc", "XYZ+5", 5LL, "1969-12-31 19:00:00.005"},
-        // A millisecond before the epoch belongs to the previous second, not to second 0.
-        StampCase{"BeforeEpoch", "UTC0", -1LL, "1969-12-31 23:59:59.999"}),
+    ::testing::Values(StampCase{"Utc", "UTC0", 1709211909007LL, "2024-02-29 13:05:09.007"},
+                      // Two hours east: the last millisecond of 1999 is already the next day and year there.
+                      StampCase{"EastOfUtc", "XYZ-2", 946684799999LL, "2000-01-01 01:59:59.999"},
+                      StampCase{"WestOfUtc", "XYZ+5", 5LL, "1969-12-31 19:00:00.005"},
+                      // A millisecond before the epoch belongs to the previous second, not to second 0.
+                      StampCase{"BeforeEpoch", "UTC0", -1LL, "1969-12-31 23:59:59.999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EscapeCase {
@@ -66,28 +67,30 @@ void PrintTo(const EscapeCase& escapeCase, std::ostream* out) { *out << escapeCa
 
 class Escaped : public ::testing::TestWithParam<EscapeCase> {};
 
-TEST_P(Escaped, KeepsTheTextOnOneLine) {
-    EXPECT_EQ(tlxdll::escaped(GetParam().text), GetParam().expected);
-}
+TEST_P(Escaped, KeepsTheTextOnOneLine) { EXPECT_EQ(tlxdll::escaped(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Escaped,
-    ::testing::Values(
-        EscapeCase{"Empty", "", ""},
-        EscapeCase{"PrintableAsciiUnchanged", "  Order number   [no group]", "  Order number   [no group]"},
-        EscapeCase{"CarriageReturn", "a\rb", "a\\rb"},
-        EscapeCase{"LineFeed", "a\nb", "a\\nb"},
-        EscapeCase{"CrLf", "a\r\nb", "a\\r\\nb"},
-        EscapeCase{"Tab", "a\tb", "a\\tb"},
-        EscapeCase{"ControlByte01", "a\x01" "b", "a\\x01b"},
-        EscapeCase{"ControlByte1F", "\x1f", "\\x1f"},
-        EscapeCase{"TerminalEscape", "\x1b[31m", "\\x1b[31m"},
-        EscapeCase{"Delete", "a\x7f", "a\\x7f"},
-        EscapeCase{"Backslash", "a\\b", "a\\\\b"},
-        // A literal backslash-n in the text must not read back as an escaped line feed.
-        EscapeCase{"BackslashThenN", "\\n", "\\\\n"},
-        EscapeCase{"Utf8Unchanged", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac"},
-        EscapeCase{"HighBytesUnchanged", "\x80\xff", "\x80\xff"}),
+    ::testing::Values(EscapeCase{"Empty", "", ""},
+                      EscapeCase{"PrintableAsciiUnchanged", "  Order number   [no group]",
+                                 "  Order number   [no group]"},
+                      EscapeCase{"CarriageReturn", "a\rb", "a\\rb"}, EscapeCase{"LineFeed", "a\nb", "a\\nb"},
+                      EscapeCase{"CrLf", "a\r\nb", "a\\r\\nb"}, EscapeCase{"Tab", "a\tb", "a\\tb"},
+                      EscapeCase{"ControlByte01",
+                                 "a\x01"
+                                 "b",
+                                 "a\\x01b"},
+                      EscapeCase{"ControlByte1F", "\x1f", "\\x1f"},
+                      EscapeCase{"TerminalEscape", "\x1b[31m", "\\x1b[31m"},
+                      EscapeCase{"Delete", "a\x7f", "a\\x7f"}, EscapeCase{"Backslash", "a\\b", "a\\\\b"},
+                      // A literal backslash-n in the text must not read back as an escaped line feed.
+                      EscapeCase{"BackslashThenN", "\\n", "\\\\n"},
+                      EscapeCase{"Utf8Unchanged",
+                                 "Gr\xc3\xbc\xc3\x9f"
+                                 "e \xe2\x82\xac",
+                                 "Gr\xc3\xbc\xc3\x9f"
+                                 "e \xe2\x82\xac"},
+                      EscapeCase{"HighBytesUnchanged", "\x80\xff", "\x80\xff"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -127,9 +127,8 @@ TEST_F(LogCalls, NewLogIsReadableByAllWritableByTheOwner) {
     const int32_t opened = Tolvix_InitStd("Qarvex", "Qarvex");
     umask(savedMask);
     ASSERT_EQ(opened, 1);
-    EXPECT_EQ(fs::status("Qarvex.log").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                  fs::perms::others_read);
+    EXPECT_EQ(fs::status("Qarvex.log").permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                          fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST_F(LogCalls, TermClosesTheFile) {
@@ -204,13 +203,12 @@ TEST_P(UnopenableLog, LeavesEveryCallHarmless) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnopenableLog,
-    ::testing::Values(
-        UnopenableCase{"EmptyName", [] {}, ""},
-        // Only names in the current directory count, even when the folder named exists.
-        UnopenableCase{"NameWithSlash", [] { fs::create_directory("sub"); }, "sub/Qarvex"},
-        UnopenableCase{"FolderInTheWay", [] { fs::create_directory("Qarvex.log"); }, "Qarvex"},
-        UnopenableCase{"LinkToADevice", [] { fs::create_symlink("/dev/null", "Qarvex.log"); },
-                       "Qarvex"}),
+    ::testing::Values(UnopenableCase{"EmptyName", [] {}, ""},
+                      // Only names in the current directory count, even when the folder named exists.
+                      UnopenableCase{"NameWithSlash", [] { fs::create_directory("sub"); }, "sub/Qarvex"},
+                      UnopenableCase{"FolderInTheWay", [] { fs::create_directory("Qarvex.log"); }, "Qarvex"},
+                      UnopenableCase{"LinkToADevice", [] { fs::create_symlink("/dev/null", "Qarvex.log"); },
+                                     "Qarvex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Runs a whole session in a child that an alarm ends if any call blocks. Answers the wait status;
@@ -219,8 +217,8 @@ int sessionInChildStatus() {
     const pid_t child = fork();
     if (child == 0) {
         alarm(5);
-        _exit(Tolvix_InitStd("Qarvex", "Qarvex") + Tolvix_StampP("      KVZDLL date") +
-              Tolvix_P("[error]") + Tolvix_Term());
+        _exit(Tolvix_InitStd("Qarvex", "Qarvex") + Tolvix_StampP("      KVZDLL date") + Tolvix_P("[error]") +
+              Tolvix_Term());
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -27,7 +27,8 @@ TEST_F(Binding, EachProcedureCallsItsEntryPointOnceWithItsArguments) {
         {[] { return KVZDLL::GetFirstGroup(u"ITEM"_s, 1); }, {"KVZ_getFrstGroup", {"ITEM", "1"}}},
         {[] { return KVZDLL::GetNextGroup(u"ITEM"_s, -2); }, {"KVZ_getNextGroup", {"ITEM", "-2"}}},
         {[&] { return KVZDLL::GetAttribute(u"number"_s, value); }, {"KVZ_getAttribute", {"number"}}},
-        {[] { return KVZDLL::ReadXmlFile(u"Qarvex.xml"_s, u"Order"_s); }, {"KVZ_readFile", {"Qarvex.xml", "Order"}}},
+        {[] { return KVZDLL::ReadXmlFile(u"Qarvex.xml"_s, u"Order"_s); },
+         {"KVZ_readFile", {"Qarvex.xml", "Order"}}},
         {[] { return KVZDLL::WriteXmlFile(u"Qarvex.xml"_s); }, {"KVZ_writeFile", {"Qarvex.xml"}}},
         {[] { return KVZDLL::ResetDocument(); }, {"KVZ_reset", {}}},
     };

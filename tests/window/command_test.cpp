@@ -151,7 +151,8 @@ TEST_F(Commands, WriteTwiceMakesTheSameCallsTwice) {
 TEST_F(Commands, WriteStopsWhenNewFileFails) {
     recorder::setAnswers(rejectAt(0));
     write();
-    EXPECT_EQ(recorder::calls(), (Calls{{"KVZ_newFile", {"Order"}}, {"KVZ_getLastError", {}}, {"Tolvix_P", {"the reason"}}}));
+    EXPECT_EQ(recorder::calls(),
+              (Calls{{"KVZ_newFile", {"Order"}}, {"KVZ_getLastError", {}}, {"Tolvix_P", {"the reason"}}}));
 }
 
 TEST_F(Commands, WriteLogsAFailedStepAndGoesOn) {
@@ -188,9 +189,10 @@ TEST_F(Commands, ReadListsEveryValueUnderTheHeading) {
 }
 
 TEST_F(Commands, ReadHeadingCountsTheReads) {
-    const std::pair<int, QString> headings[] = {{1, u"1st read"_s},  {2, u"2nd read"_s},  {3, u"3rd read"_s},
-                                                {4, u"4th read"_s},  {11, u"11th read"_s}, {21, u"21th read"_s},
-                                                {22, u"22th read"_s}, {23, u"23th read"_s}, {101, u"101th read"_s}};
+    const std::pair<int, QString> headings[] = {
+        {1, u"1st read"_s},   {2, u"2nd read"_s},   {3, u"3rd read"_s},
+        {4, u"4th read"_s},   {11, u"11th read"_s}, {21, u"21th read"_s},
+        {22, u"22th read"_s}, {23, u"23th read"_s}, {101, u"101th read"_s}};
     recorder::setAnswers([](const Call& call, std::size_t) { return call.name == "KVZ_readFile" ? 0 : 1; });
     for (const auto& [run, heading] : headings) {
         window->readCount = run - 1;
@@ -205,8 +207,9 @@ TEST_F(Commands, ReadStopsWhenTheFileDoesNotLoad) {
     window->setText6(u"typed by the user"_s);
     read();
     EXPECT_EQ(window->text6(), u"1st read"_s);
-    EXPECT_EQ(recorder::calls(),
-              (Calls{{"KVZ_readFile", {"Qarvex.xml", "Order"}}, {"KVZ_getLastError", {}}, {"Tolvix_P", {"the reason"}}}));
+    EXPECT_EQ(recorder::calls(), (Calls{{"KVZ_readFile", {"Qarvex.xml", "Order"}},
+                                        {"KVZ_getLastError", {}},
+                                        {"Tolvix_P", {"the reason"}}}));
 }
 
 // Each step rejected on its own: a selection logs, a value logs and adds no line; the rest runs.

@@ -97,7 +97,8 @@ TEST_F(Window, ShowOrLogAppendsLabelAndValueBehindWhatIsThere) {
     window->lastValue = QString();
     window->ShowOrLog(u"  Date         "_s);
     EXPECT_EQ(window->text6(), u"typed by me\r\nand more\r\nOrder number    = 1234\r\n  Date          = "_s);
-    EXPECT_EQ(window->Text6->toPlainText(), u"typed by me\nand more\nOrder number    = 1234\n  Date          = "_s);
+    EXPECT_EQ(window->Text6->toPlainText(),
+              u"typed by me\nand more\nOrder number    = 1234\n  Date          = "_s);
     EXPECT_EQ(recorder::calls(), Calls{});
 }
 
@@ -114,15 +115,14 @@ TEST_F(Window, EveryControlSitsAtItsTwipsTimesTheScale) {
     const double scale = window->twipScale().pixelsPerTwip();
     EXPECT_GE(scale, 1.0 / 15.0);
     const std::pair<QWidget*, QRect> controls[] = {
-        {window->Command1, QRect(600, 120, 1095, 495)},
-        {window->Command2, QRect(2760, 120, 1095, 495)},
-        {window->Label4, QRect(120, 960, 4575, 255)},
-        {window->Text6, QRect(0, 1320, 4695, 3615)},
+        {window->Command1, QRect(600, 120, 1095, 495)}, {window->Command2, QRect(2760, 120, 1095, 495)},
+        {window->Label4, QRect(120, 960, 4575, 255)},   {window->Text6, QRect(0, 1320, 4695, 3615)},
         {window.get(), QRect(0, 0, 4680, 4980)},
     };
     for (const auto& [widget, twips] : controls) {
         SCOPED_TRACE(widget->metaObject()->className());
-        const QRect pixels = widget == window.get() ? QRect(QPoint(0, 0), window->size()) : widget->geometry();
+        const QRect pixels =
+            widget == window.get() ? QRect(QPoint(0, 0), window->size()) : widget->geometry();
         EXPECT_NEAR(pixels.x(), twips.x() * scale, 1.0);
         EXPECT_NEAR(pixels.y(), twips.y() * scale, 1.0);
         EXPECT_NEAR(pixels.width(), twips.width() * scale, 1.0);
@@ -131,7 +131,8 @@ TEST_F(Window, EveryControlSitsAtItsTwipsTimesTheScale) {
 }
 
 TEST_F(Window, EveryCaptionFitsItsControl) {
-    for (QWidget* control : std::initializer_list<QWidget*>{window->Command1, window->Command2, window->Label4}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{window->Command1, window->Command2, window->Label4}) {
         SCOPED_TRACE(control->metaObject()->className());
         EXPECT_GE(control->width(), control->sizeHint().width());
         EXPECT_GE(control->height(), control->sizeHint().height());
