@@ -8,7 +8,7 @@
 
 #include "fuzz/harness.h"
 #include "libs/kvzdll.h"
-#include "tests/kvzdll/order_steps.h"
+#include "tests/support/order_steps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string file = private_folder() + "/Qarvex.xml";

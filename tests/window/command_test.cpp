@@ -7,104 +7,53 @@
 #include <limits>
 #include <memory>
 
+#include "order_steps.h"
 #include "platform/runtime_error.h"
 #include "recorder.h"
 #include "temp_folder.h"
 #include "window_probe.h"
 
 using namespace Qt::Literals::StringLiterals;
-using recorder::Call;
-using Calls = std::vector<Call>;
+using Calls = std::vector<recorder::Call>;
 
 namespace {
 
-const Calls kWriteSteps = {
-    {"KVZ_newAttribute", {"number"}},
-    {"KVZ_putAttribute", {"number", "1234"}},
-    {"KVZ_newGroup", {"Date"}},
-    {"KVZ_newGroup", {"Customer"}},
-    {"KVZ_newGroup", {"ITEM"}},
-    {"KVZ_newGroup", {"ITEM"}},
-    {"KVZ_getFrstGroup", {"Date", "1"}},
-    {"KVZ_putGroup", {"Date", "2000/1/1"}},
-    {"KVZ_getFrstGroup", {"Customer", "1"}},
-    {"KVZ_putGroup", {"Customer", "Acme Ltd"}},
-    {"KVZ_newAttribute", {"ID"}},
-    {"KVZ_putAttribute", {"ID", "1234A"}},
-    {"KVZ_getFrstGroup", {"ITEM", "1"}},
-    {"KVZ_newAttribute", {"ID"}},
-    {"KVZ_putAttribute", {"ID", "01"}},
-    {"KVZ_newGroup", {"Part-number"}},
-    {"KVZ_newGroup", {"Description"}},
-    {"KVZ_newGroup", {"Quantity"}},
-    {"KVZ_getFrstGroup", {"Part-number", "2"}},
-    {"KVZ_putGroup", {"Part-number", "E16-25A"}},
-    {"KVZ_newAttribute", {"warehouse"}},
-    {"KVZ_putAttribute", {"warehouse", "Warehouse11"}},
-    {"KVZ_getFrstGroup", {"Description", "2"}},
-    {"KVZ_putGroup", {"Description", "Production-Class Widget A"}},
-    {"KVZ_getFrstGroup", {"Quantity", "2"}},
-    {"KVZ_putGroup", {"Quantity", "16"}},
-    {"KVZ_getFrstGroup", {"ITEM", "1"}},
-    {"KVZ_getNextGroup", {"ITEM", "1"}},
-    {"KVZ_newAttribute", {"ID"}},
-    {"KVZ_putAttribute", {"ID", "02"}},
-    {"KVZ_newGroup", {"Part-number"}},
-    {"KVZ_newGroup", {"Description"}},
-    {"KVZ_newGroup", {"Quantity"}},
-    {"KVZ_getFrstGroup", {"Part-number", "2"}},
-    {"KVZ_putGroup", {"Part-number", "E23-45B"}},
-    {"KVZ_newAttribute", {"warehouse"}},
-    {"KVZ_putAttribute", {"warehouse", "Warehouse11"}},
-    {"KVZ_getFrstGroup", {"Description", "2"}},
-    {"KVZ_putGroup", {"Description", "Production-Class Widget B"}},
-    {"KVZ_getFrstGroup", {"Quantity", "2"}},
-    {"KVZ_putGroup", {"Quantity", "12"}},
-    {"KVZ_writeFile", {"Qarvex.xml"}},
-};
+// A step of the commands as the recording stand-in sees it.
+recorder::Call recorded(const Step& step) {
+    const std::string name = step.name;
+    switch (step.call) {
+        case Call::newGroup: return {"KVZ_newGroup", {name}};
+        case Call::newAttribute: return {"KVZ_newAttribute", {name}};
+        case Call::putGroup: return {"KVZ_putGroup", {name, step.value}};
+        case Call::putAttribute: return {"KVZ_putAttribute", {name, step.value}};
+        case Call::first: return {"KVZ_getFrstGroup", {name, std::to_string(step.level)}};
+        case Call::next: return {"KVZ_getNextGroup", {name, std::to_string(step.level)}};
+        case Call::get: return {"KVZ_getAttribute", {name}};
+        case Call::write: return {"KVZ_writeFile", {name}};
+    }
+    return {};
+}
 
-// The read's 24 steps: the call, and the label its line or its log line carries.
-struct ReadStep {
-    Call call;
-    std::string label;
+// The label that each of the read's 24 steps shows its value under, or logs its failure with.
+const std::string kReadLabels[] = {
+    "Order number   ", "  Date         ", "  Date         ", "  Customer     ", "  Customer     ",
+    "  Customer ID  ", "  ITEM         ", "  ITEM ID      ", "    Part-number", "    Part-number",
+    "     warehouse ", "    Description", "    Description", "    Quantity   ", "    Quantity   ",
+    "  ITEM         ", "  ITEM ID      ", "    Part-number", "    Part-number", "     warehouse ",
+    "    Description", "    Description", "    Quantity   ", "    Quantity   ",
 };
-const std::vector<ReadStep> kReadSteps = {
-    {{"KVZ_getAttribute", {"number"}}, "Order number   "},
-    {{"KVZ_getFrstGroup", {"Date", "1"}}, "  Date         "},
-    {{"KVZ_getAttribute", {"Date"}}, "  Date         "},
-    {{"KVZ_getFrstGroup", {"Customer", "1"}}, "  Customer     "},
-    {{"KVZ_getAttribute", {"Customer"}}, "  Customer     "},
-    {{"KVZ_getAttribute", {"ID"}}, "  Customer ID  "},
-    {{"KVZ_getFrstGroup", {"ITEM", "1"}}, "  ITEM         "},
-    {{"KVZ_getAttribute", {"ID"}}, "  ITEM ID      "},
-    {{"KVZ_getFrstGroup", {"Part-number", "2"}}, "    Part-number"},
-    {{"KVZ_getAttribute", {"Part-number"}}, "    Part-number"},
-    {{"KVZ_getAttribute", {"warehouse"}}, "     warehouse "},
-    {{"KVZ_getFrstGroup", {"Description", "2"}}, "    Description"},
-    {{"KVZ_getAttribute", {"Description"}}, "    Description"},
-    {{"KVZ_getFrstGroup", {"Quantity", "2"}}, "    Quantity   "},
-    {{"KVZ_getAttribute", {"Quantity"}}, "    Quantity   "},
-    {{"KVZ_getNextGroup", {"ITEM", "1"}}, "  ITEM         "},
-    {{"KVZ_getAttribute", {"ID"}}, "  ITEM ID      "},
-    {{"KVZ_getFrstGroup", {"Part-number", "2"}}, "    Part-number"},
-    {{"KVZ_getAttribute", {"Part-number"}}, "    Part-number"},
-    {{"KVZ_getAttribute", {"warehouse"}}, "     warehouse "},
-    {{"KVZ_getFrstGroup", {"Description", "2"}}, "    Description"},
-    {{"KVZ_getAttribute", {"Description"}}, "    Description"},
-    {{"KVZ_getFrstGroup", {"Quantity", "2"}}, "    Quantity   "},
-    {{"KVZ_getAttribute", {"Quantity"}}, "    Quantity   "},
-};
+static_assert(std::size(kReadLabels) == std::size(kReadSteps));
 
 Calls writeCalls() {
     Calls calls{{"KVZ_newFile", {"Order"}}};
-    calls.insert(calls.end(), kWriteSteps.begin(), kWriteSteps.end());
+    for (const Step& step : kWriteSteps) calls.push_back(recorded(step));
     calls.push_back({"KVZ_reset", {}});
     return calls;
 }
 
 Calls readCalls() {
     Calls calls{{"KVZ_readFile", {"Qarvex.xml", "Order"}}};
-    for (const ReadStep& step : kReadSteps) calls.push_back(step.call);
+    for (const Step& step : kReadSteps) calls.push_back(recorded(step));
     calls.push_back({"KVZ_reset", {}});
     return calls;
 }
@@ -114,7 +63,7 @@ std::string valueOf(const std::string& name) { return "<" + name + ">" + std::st
 
 // Rejects the call at the given place of the record (0: the command's first call).
 recorder::AnswerRule rejectAt(std::size_t index) {
-    return [index](const Call&, std::size_t at) { return at == index ? 0 : 1; };
+    return [index](const recorder::Call&, std::size_t at) { return at == index ? 0 : 1; };
 }
 
 class Commands : public ::testing::Test {
@@ -178,10 +127,10 @@ TEST_F(Commands, ReadListsEveryValueUnderTheHeading) {
     read();
     EXPECT_EQ(recorder::calls(), readCalls());
     QString expected = u"1st read"_s;
-    for (const ReadStep& step : kReadSteps) {
-        if (step.call.name == "KVZ_getAttribute") {
-            expected += u"\r\n"_s + QString::fromStdString(step.label) + u" = <"_s +
-                        QString::fromStdString(step.call.args[0]) + u">"_s;
+    for (std::size_t i = 0; i < std::size(kReadSteps); ++i) {
+        if (kReadSteps[i].call == Call::get) {
+            expected += u"\r\n"_s + QString::fromStdString(kReadLabels[i]) + u" = <"_s +
+                        QString::fromUtf8(kReadSteps[i].name) + u">"_s;
         }
     }
     EXPECT_EQ(window->text6(), expected);
@@ -193,7 +142,8 @@ TEST_F(Commands, ReadHeadingCountsTheReads) {
         {1, u"1st read"_s},   {2, u"2nd read"_s},   {3, u"3rd read"_s},
         {4, u"4th read"_s},   {11, u"11th read"_s}, {21, u"21th read"_s},
         {22, u"22th read"_s}, {23, u"23th read"_s}, {101, u"101th read"_s}};
-    recorder::setAnswers([](const Call& call, std::size_t) { return call.name == "KVZ_readFile" ? 0 : 1; });
+    recorder::setAnswers(
+        [](const recorder::Call& call, std::size_t) { return call.name == "KVZ_readFile" ? 0 : 1; });
     for (const auto& [run, heading] : headings) {
         window->readCount = run - 1;
         read();
@@ -214,16 +164,16 @@ TEST_F(Commands, ReadStopsWhenTheFileDoesNotLoad) {
 
 // Each step rejected on its own: a selection logs, a value logs and adds no line; the rest runs.
 TEST_F(Commands, ReadLogsAFailedStepWithItsLabelAndGoesOn) {
-    for (std::size_t step = 1; step <= kReadSteps.size(); ++step) {
+    for (std::size_t step = 1; step <= std::size(kReadSteps); ++step) {
         SCOPED_TRACE(step);
         recorder::calls().clear();
         recorder::setAnswers(rejectAt(step));
         read();
         Calls expected = readCalls();
-        const std::string line = kReadSteps[step - 1].label + "[the reason]";
+        const std::string line = kReadLabels[step - 1] + "[the reason]";
         expected.insert(expected.begin() + long(step) + 1, {{"KVZ_getLastError", {}}, {"Tolvix_P", {line}}});
         EXPECT_EQ(recorder::calls(), expected);
-        const bool valueStep = kReadSteps[step - 1].call.name == "KVZ_getAttribute";
+        const bool valueStep = kReadSteps[step - 1].call == Call::get;
         EXPECT_EQ(window->text6().count(u"\r\n"_s), valueStep ? 13 : 14);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The calls that the program's two commands make, as tables: the order document test and the
-// read fuzzer (fuzz/) run them.
+// The calls that the program's two commands make, as tables: the order document test, the
+// command tests and the read fuzzer (fuzz/) use them.
 
 #include <cstdint>
 #include <cstring>
