@@ -1,14 +1,14 @@
 #!/bin/sh
 # Start-up of Qarvex next to a bare Qt window with one button: the milliseconds from starting
 # each to its window being mapped, under a virtual display of its own, the two alternating.
-#   $1: the qarvex executable   $2: bare_window   $3: time_to_map   $4: runs of each (20)
+#   $1: the qarvex executable   $2: bare_window   $3: time_to_map   $4: runs of each (40)
 # Exit status 0 when Qarvex's median is within 1.2 times the bare window's.
 set -eu
 
 qarvex=$(realpath "$1")
 bare=$(realpath "$2")
 timer=$(realpath "$3")
-runs=${4:-20}
+runs=${4:-40}
 bound=1.2
 
 work=$(mktemp -d)
