@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <iostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "bench/order_document.h"
 #include "bench/peak_memory.h"
 #include "bench/results_table.h"
+#include "bench/scratch_folder.h"
 #include "bench/xml_libraries.h"
 
 namespace {
@@ -33,51 +32,21 @@ const char* const kDefaultOptions[] = {
     "--benchmark_min_time=0.5",
 };
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qarvex-bench.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-int run(int argc, char** argv) {
-    const ScratchFolder folder;
+int run(const std::string& folder) {
     std::vector<bench::OrderFile> files;
     for (const std::size_t items : kItemCounts) {
-        const std::string path = folder.path() + "/order-" + std::to_string(items) + ".xml";
+        const std::string path = folder + "/order-" + std::to_string(items) + ".xml";
         files.push_back({items, bench::write_order_document(path, items), path});
     }
-    bench::register_benchmarks(files, folder.path());
+    bench::register_benchmarks(files, folder);
 
-    std::vector<char*> options{argv[0]};
-    for (const char* option : kDefaultOptions) options.push_back(const_cast<char*>(option));
-    options.insert(options.end(), argv + 1, argv + argc);  // later options win
-    int count = static_cast<int>(options.size());
-    benchmark::Initialize(&count, options.data());
-    if (benchmark::ReportUnrecognizedArguments(count, options.data())) return EXIT_FAILURE;
     bench::MedianReporter times;
     // The progress goes to stderr; stdout holds the table alone.
     times.SetOutputStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
 
-    const std::string warm_up = folder.path() + "/order-1.xml";
+    const std::string warm_up = folder + "/order-1.xml";
     bench::write_order_document(warm_up, 1);
     bench::Peaks peaks;
     for (const bench::OrderFile& file : files) {
@@ -97,8 +66,15 @@ int main(int argc, char** argv) {
     if (argc == 5 && argv[1] == bench::kPeakOption) {
         return bench::print_peak_of_read(argv[2], argv[3], argv[4]);
     }
+    // Google Benchmark's --help ends the program here, before any file is made.
+    std::vector<char*> options{argv[0]};
+    for (const char* option : kDefaultOptions) options.push_back(const_cast<char*>(option));
+    options.insert(options.end(), argv + 1, argv + argc);  // later options win
+    int count = static_cast<int>(options.size());
+    benchmark::Initialize(&count, options.data());
+    if (benchmark::ReportUnrecognizedArguments(count, options.data())) return EXIT_FAILURE;
     try {
-        return run(argc, argv);
+        return bench::in_scratch_folder(run);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "bench: %s\n", failure.what());
         return EXIT_FAILURE;
