@@ -14,6 +14,9 @@ bound=1.2
 work=$(mktemp -d)
 xvfb=""
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+# Ctrl-C and kill end the script through its EXIT trap, which the virtual display does not outlive.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # -displayfd: the server takes a free display itself, so runs beside the tests do not collide.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
