@@ -5,9 +5,8 @@
 #include <map>
 #include <string>
 
+#include "file_bytes.h"
+
 // Every entry under folder by its path relative to folder: a file's bytes, a link's target
 // after "-> ", "(folder)" for a folder.
 std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);
-
-// The bytes of the file at path.
-std::string fileBytes(const std::filesystem::path& path);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -51,13 +50,6 @@ std::string KvzdllTest::value(const char* name) {
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
-std::string KvzdllTest::readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void KvzdllTest::writeBytes(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -74,9 +66,9 @@ std::vector<std::string> KvzdllTest::folderEntries(const std::filesystem::path& 
 void KvzdllTest::expectWellFormed(const std::filesystem::path& path) {
     if (::access("/usr/bin/xmllint", X_OK) == 0) {
         const std::string command = "/usr/bin/xmllint --noout '" + path.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << readBytes(path);
+        EXPECT_EQ(std::system(command.c_str()), 0) << fileBytes(path);
         return;
     }
     pugi::xml_document document;
-    EXPECT_TRUE(document.load_file(path.c_str())) << readBytes(path);
+    EXPECT_TRUE(document.load_file(path.c_str())) << fileBytes(path);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_bytes.h"
 #include "libs/kvzdll.h"
 
 class KvzdllTest : public ::testing::Test {
@@ -25,7 +26,6 @@ protected:
     // KVZ_getAttribute(name) that must succeed, cut at the first NUL of the buffer.
     static std::string value(const char* name);
 
-    static std::string readBytes(const std::filesystem::path& path);
     static void writeBytes(const std::filesystem::path& path, std::string_view bytes);
     // Names in the test folder, sorted, to see that no temporary file stays behind.
     std::vector<std::string> folderEntries(const std::filesystem::path& folder = ".") const;

@@ -42,14 +42,14 @@ TEST_F(OrderDocumentTest, ReadsBackEveryValueWritten) {
 
 TEST_F(OrderDocumentTest, FileIsIndentedWellFormedXml) {
     writeOrder();
-    EXPECT_EQ(readBytes("Qarvex.xml"), kOrderXml);
+    EXPECT_EQ(fileBytes("Qarvex.xml"), kOrderXml);
     expectWellFormed("Qarvex.xml");
 }
 
 TEST_F(OrderDocumentTest, SecondRunWritesTheSameFileAndReadsAgain) {
     writeOrder();
     writeOrder();
-    EXPECT_EQ(readBytes("Qarvex.xml"), kOrderXml);
+    EXPECT_EQ(fileBytes("Qarvex.xml"), kOrderXml);
     readOrder();
     readOrder();
 }

@@ -101,7 +101,7 @@ TEST_F(ReadFileTest, TextInPiecesIsOneValueAndPutGroupReplacesItAll) {
     ASSERT_TRUE(ok(KVZ_putGroup("Order", "new")));
     EXPECT_EQ(value("Order"), "new");
     ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(readBytes("Qarvex.xml"),
+    EXPECT_EQ(fileBytes("Qarvex.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order>new<Child/></Order>\n");
 }
 
@@ -109,7 +109,7 @@ TEST_F(ReadFileTest, CdataIsWrittenAsText) {
     writeBytes("Qarvex.xml", "<Order><![CDATA[<b> & c]]></Order>");
     ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
     ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(readBytes("Qarvex.xml"),
+    EXPECT_EQ(fileBytes("Qarvex.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order>&lt;b&gt; &amp; c</Order>\n");
 }
 

@@ -40,7 +40,7 @@ TEST_F(WriteFileTest, LayoutOfEachKindOfGroup) {
     ASSERT_TRUE(ok(KVZ_getFrstGroup("inner", 2)));
     ASSERT_TRUE(ok(KVZ_newGroup("leaf")));
     ASSERT_TRUE(ok(KVZ_writeFile("layout.xml")));
-    EXPECT_EQ(readBytes("layout.xml"),
+    EXPECT_EQ(fileBytes("layout.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<r first=\"\" second=\"a&#9;b&#10;c&#13;d&quot;e&amp;&lt;&gt;'\">\n"
               "  <empty/>\n"
@@ -66,7 +66,7 @@ TEST_F(WriteFileTest, IndentationStopsGrowingAtLevel32) {
         ASSERT_TRUE(ok(KVZ_getFrstGroup("g", level)));
     }
     ASSERT_TRUE(ok(KVZ_writeFile("deep.xml")));
-    const std::string file = readBytes("deep.xml");
+    const std::string file = fileBytes("deep.xml");
     // A start tag and an end tag a level (the deepest is one "<g/>"), each on a line of at most
     // 64 spaces.
     EXPECT_LE(file.size(), 100 + (kDepth + 1) * 2 * (1 + 64 + sizeof("</g>")));
@@ -91,7 +91,7 @@ TEST_F(WriteFileTest, ReplacingKeepsTheModeAndLeavesNoTemporaryFile) {
     ASSERT_EQ(::chmod("Qarvex.xml", 0640), 0);
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(readBytes("Qarvex.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order/>\n");
+    EXPECT_EQ(fileBytes("Qarvex.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order/>\n");
     EXPECT_EQ(fs::status("Qarvex.xml").permissions(), fs::perms(0640));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
 }
@@ -111,7 +111,7 @@ TEST_F(WriteFileTest, FolderInTheWayIsReportedAndLeftAlone) {
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     EXPECT_EQ(failure(KVZ_writeFile("Qarvex.xml")), "cannot write \"Qarvex.xml\": Is a directory");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
-    EXPECT_EQ(readBytes("Qarvex.xml/inside"), "kept");
+    EXPECT_EQ(fileBytes("Qarvex.xml/inside"), "kept");
 }
 
 TEST_F(WriteFileTest, FailedWriteLeavesTheOldFileIntact) {
@@ -129,7 +129,7 @@ TEST_F(WriteFileTest, FailedWriteLeavesTheOldFileIntact) {
     ::setrlimit(RLIMIT_FSIZE, &previous);
     ::signal(SIGXFSZ, handler);
     EXPECT_EQ(error, "cannot write \"Qarvex.xml\": File too large");
-    EXPECT_EQ(readBytes("Qarvex.xml"), "old contents");
+    EXPECT_EQ(fileBytes("Qarvex.xml"), "old contents");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
 }
 
@@ -141,7 +141,7 @@ TEST_F(WriteFileTest, SymbolicLinkStaysALinkToTheReplacedFile) {
     ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
     EXPECT_TRUE(fs::is_symlink("Qarvex.xml"));
     EXPECT_EQ(fs::read_symlink("Qarvex.xml"), "real/order.xml");
-    EXPECT_EQ(readBytes("real/order.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order/>\n");
+    EXPECT_EQ(fileBytes("real/order.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order/>\n");
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"Qarvex.xml", "real"}));
     EXPECT_EQ(folderEntries("real"), std::vector<std::string>{"order.xml"});
 }

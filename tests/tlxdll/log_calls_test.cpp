@@ -10,26 +10,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "libs/tlxdll.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Every path under the current directory, to show that a call created nothing.
 std::set<fs::path> entries() {
@@ -72,9 +64,9 @@ private:
 TEST_F(LogCalls, PlainLineIsTheTextAloneAndOnDiskAtOnce) {
     ASSERT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 1);
     EXPECT_EQ(Tolvix_P("[no document]"), 1);
-    EXPECT_EQ(contents("Qarvex.log"), "[no document]\n");
+    EXPECT_EQ(fileBytes("Qarvex.log"), "[no document]\n");
     EXPECT_EQ(Tolvix_P(""), 1);
-    EXPECT_EQ(contents("Qarvex.log"), "[no document]\n\n");
+    EXPECT_EQ(fileBytes("Qarvex.log"), "[no document]\n\n");
 }
 
 TEST_F(LogCalls, StampedLineIsTheLocalTimeThenTheTextWithItsLeadingSpaces) {
@@ -83,7 +75,7 @@ TEST_F(LogCalls, StampedLineIsTheLocalTimeThenTheTextWithItsLeadingSpaces) {
     EXPECT_EQ(Tolvix_StampP("      KVZDLL date 2026-12-22, version 1.0"), 1);
     const time_t after = time(nullptr);
 
-    const std::string line = contents("Qarvex.log");
+    const std::string line = fileBytes("Qarvex.log");
     std::smatch match;
     const std::regex stamped(R"((\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)\.\d{3} (.*)\n)");
     ASSERT_TRUE(std::regex_match(line, match, stamped)) << line;
@@ -107,7 +99,7 @@ TEST_F(LogCalls, ControlCharactersCannotStartASecondLine) {
     EXPECT_EQ(Tolvix_P("a\r\n2026-01-01 00:00:00.000 forged"), 1);
     EXPECT_EQ(Tolvix_StampP("b\nforged"), 1);
 
-    const std::string log = contents("Qarvex.log");
+    const std::string log = fileBytes("Qarvex.log");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     EXPECT_TRUE(log.starts_with("a\\r\\n2026-01-01 00:00:00.000 forged\n")) << log;
     EXPECT_TRUE(log.ends_with(" b\\nforged\n")) << log;
@@ -119,7 +111,7 @@ TEST_F(LogCalls, LaterSessionsAppendToEarlierOnes) {
         EXPECT_EQ(Tolvix_P(text), 1);
         EXPECT_EQ(Tolvix_Term(), 1);
     }
-    EXPECT_EQ(contents("Qarvex.log"), "first run\nsecond run\n");
+    EXPECT_EQ(fileBytes("Qarvex.log"), "first run\nsecond run\n");
 }
 
 TEST_F(LogCalls, NewLogIsReadableByAllWritableByTheOwner) {
@@ -144,14 +136,14 @@ TEST_F(LogCalls, SecondInitClosesTheFirstLog) {
     ASSERT_EQ(Tolvix_InitStd("Second", "Qarvex"), 1);
     EXPECT_EQ(Tolvix_P("two"), 1);
     EXPECT_EQ(descriptorsOn("First.log"), 0);
-    EXPECT_EQ(contents("First.log"), "one\n");
-    EXPECT_EQ(contents("Second.log"), "two\n");
+    EXPECT_EQ(fileBytes("First.log"), "one\n");
+    EXPECT_EQ(fileBytes("Second.log"), "two\n");
 
     // One that fails still closes the open log, so nothing lands in it afterwards.
     EXPECT_EQ(Tolvix_InitStd("", "Qarvex"), 0);
     EXPECT_EQ(Tolvix_P("three"), 0);
     EXPECT_EQ(descriptorsOn("Second.log"), 0);
-    EXPECT_EQ(contents("Second.log"), "two\n");
+    EXPECT_EQ(fileBytes("Second.log"), "two\n");
 }
 
 TEST_F(LogCalls, CallsBeforeInitAndAfterTermAnswerZeroAndWriteNothing) {
@@ -165,7 +157,7 @@ TEST_F(LogCalls, CallsBeforeInitAndAfterTermAnswerZeroAndWriteNothing) {
     EXPECT_EQ(Tolvix_P("late"), 0);
     EXPECT_EQ(Tolvix_StampP("late"), 0);
     EXPECT_EQ(Tolvix_Term(), 0);
-    EXPECT_EQ(contents("Qarvex.log"), "");
+    EXPECT_EQ(fileBytes("Qarvex.log"), "");
 }
 
 TEST_F(LogCalls, NullArgumentsAnswerZeroAndLeaveTheLogUsable) {
@@ -177,7 +169,7 @@ TEST_F(LogCalls, NullArgumentsAnswerZeroAndLeaveTheLogUsable) {
     EXPECT_EQ(Tolvix_P(nullptr), 0);
     EXPECT_EQ(Tolvix_StampP(nullptr), 0);
     EXPECT_EQ(Tolvix_P("after"), 1);
-    EXPECT_EQ(contents("Qarvex.log"), "after\n");
+    EXPECT_EQ(fileBytes("Qarvex.log"), "after\n");
 }
 
 struct UnopenableCase {
