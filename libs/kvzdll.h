@@ -42,8 +42,14 @@ KVZ_API int32_t KVZ_putAttribute(const char* name, const char* value);
 // at depth level - 1 (level 0: the root, if it is called name). Deeper selections are forgotten.
 KVZ_API int32_t KVZ_getFrstGroup(const char* name, int32_t level);
 
-// Selects the next group called name after the one selected at depth level.
+// Selects the next group called name after the one selected at depth level. Deeper selections
+// are forgotten.
 KVZ_API int32_t KVZ_getNextGroup(const char* name, int32_t level);
+
+// After either of the two fails, nothing is selected at level or deeper; the selections above
+// level stay. Until a selection succeeds, KVZ_getAttribute, KVZ_newGroup, KVZ_newAttribute,
+// KVZ_putGroup and KVZ_putAttribute fail, naming the level, and so does a selection below it.
+// Without a document, with a null name or with a negative level, they fail and change nothing.
 
 // Writes into buffer (256 bytes) the selected group's text value when name is the group's own
 // name, otherwise the value of its attribute name: NUL-terminated when shorter than 256 bytes,
