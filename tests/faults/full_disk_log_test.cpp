@@ -44,7 +44,9 @@ const AfterACutLine kAfterACutLine[] = {
      u""_s,
      {u"next"_s}},
     // Another process's line stays whole where it landed; the next line still starts afresh.
-    {"otherProcessAppended", [] { std::ofstream("Qarvex.log", std::ios::app) << "other\n"; }, u"other"_s,
+    {"otherProcessAppended",
+     [] { std::ofstream("Qarvex.log", std::ios::app) << "other\n"; },
+     u"other"_s,
      {u""_s, u"next"_s}},
 };
 
@@ -86,6 +88,8 @@ TEST_P(FullDiskLogTest, ALineCutShortAnswersZeroAndTheNextStandsAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullDiskLogTest, ::testing::ValuesIn(kAfterACutLine),
-                         [](const ::testing::TestParamInfo<AfterACutLine>& info) { return info.param.label; });
+                         [](const ::testing::TestParamInfo<AfterACutLine>& info) {
+                             return info.param.label;
+                         });
 
 }  // namespace
