@@ -1,6 +1,6 @@
-// Arbitrary sequences of calls of the library's 14 entry points, with arbitrary names, values and
-// levels, writing and reading files in a private folder; after each call, the rules that hold
-// whatever came before it.
+// Arbitrary sequences of calls of the library's 14 entry points that do the work (every text they
+// return is released with the fifteenth), with arbitrary names, values and levels, writing and
+// reading files in a private folder; after each call, the rules that hold whatever came before it.
 //
 // Every value is taken from the input in a statement of its own: the order in which a function's
 // arguments are evaluated differs between compilers, and a kept input must mean the same calls

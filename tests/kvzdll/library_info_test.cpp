@@ -17,7 +17,7 @@ namespace {
 
 std::string taken(char* text) {
     std::string result = text != nullptr ? std::string(text, shared_text_length(text)) : "(null)";
-    shared_text_free(text);
+    KVZ_freeText(text);
     return result;
 }
 
