@@ -8,7 +8,7 @@
 
 #include "order_files.h"
 #include "temp_folder.h"
-#include "window_probe.h"
+#include "window_seam.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,37 +16,38 @@ namespace {
 
 class RealLibraries : public ::testing::Test {
 protected:
-    void SetUp() override { window = std::make_unique<WindowProbe>(); }
+    void SetUp() override { window = std::make_unique<Qarvex>(); }
 
-    QStringList logLines() { return ::logLines(folder.file(u"Qarvex.log"_s)); }
+    QStringList logLines() { return ::logLines(QString::fromStdString(folder.file("Qarvex.log"))); }
 
     TempFolder folder;
-    std::unique_ptr<WindowProbe> window;
+    std::unique_ptr<Qarvex> window;
 };
 
 TEST_F(RealLibraries, StartUpStampsTheLibraryDateAndVersion) {
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].endsWith(u"       KVZDLL date 2026-12-22, version 1.0.0"_s))
+    EXPECT_TRUE(lines[0].endsWith(
+        QStringLiteral("       KVZDLL date " KVZDLL_RELEASE_DATE ", version " KVZDLL_VERSION)))
         << lines[0].toStdString();
 }
 
 TEST_F(RealLibraries, ReadingBeforeAnyWriteShowsOnlyTheHeadingAndLogsWhy) {
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
     EXPECT_EQ(window->text6(), u"1st read"_s);
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].contains(u"Qarvex.xml"_s)) << lines[1].toStdString();
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
     EXPECT_EQ(window->text6(), u"2nd read"_s);
 }
 
 TEST_F(RealLibraries, AWriteThenReadsShowTheFourteenValues) {
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
-    EXPECT_EQ(window->text6(), u"1st read"_s + kOrderValueLines);
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
-    EXPECT_EQ(window->text6(), u"2nd read"_s + kOrderValueLines);
+    QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(window->text6(), u"1st read"_s + orderValueLines());
+    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(window->text6(), u"2nd read"_s + orderValueLines());
     EXPECT_EQ(logLines().size(), 1);
 }
 
