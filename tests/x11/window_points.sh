@@ -15,7 +15,12 @@ click_control() {
   xdotool mousemove --window "$wid" $(($1 * width / 4680)) $(($2 * width / 4680)) click 1
 }
 
-# wait_until COMMAND...: runs COMMAND until it succeeds, for 20 seconds at the most.
+# wait_until COMMAND...: runs COMMAND (a shell function too) until it succeeds, for 20 seconds
+# at the most.
 wait_until() {
-  timeout 20 sh -c 'until "$@" > /dev/null 2>&1; do sleep 0.05; done' wait_until "$@"
+  deadline=$(($(date +%s) + 20))
+  until "$@" > /dev/null 2>&1; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
 }
