@@ -23,9 +23,7 @@ protected:
     // Every step succeeds, and the values come in the order of the lines a read shows.
     void readOrder() {
         std::vector<std::string> values;
-        for (const std::string& line : testFileLines("fixtures/order_values.txt")) {
-            values.push_back(line.substr(line.find(" = ") + 3));
-        }
+        for (const ShownValue& shown : orderShownValues()) values.push_back(shown.value);
         std::vector<std::string> fetchedValues;
         ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
         for (const order::Step& step : order::kReadSteps) {

@@ -24,3 +24,18 @@ inline std::vector<std::string> testFileLines(const std::string& path) {
 
 // Qarvex.xml after a write, byte for byte.
 inline std::string orderXml() { return testFile("fixtures/Qarvex.xml"); }
+
+// The lines that a read of orderXml() shows under its heading, each as its label and its value.
+struct ShownValue {
+    std::string label;
+    std::string value;
+};
+
+inline std::vector<ShownValue> orderShownValues() {
+    std::vector<ShownValue> shown;
+    for (const std::string& line : testFileLines("fixtures/order_values.txt")) {
+        const std::size_t equals = line.find(" = ");
+        shown.push_back({line.substr(0, equals), line.substr(equals + 3)});
+    }
+    return shown;
+}

@@ -45,11 +45,9 @@ protected:
 
     // The k-th value asked for is the value of the k-th line that a read of the order shows.
     void answerTheOrderValues() {
-        values.clear();
-        for (const std::string& line : testFileLines("fixtures/order_values.txt")) {
-            values.push_back(line.substr(line.find(" = ") + 3));
-        }
-        recorder::setValues([this](const std::string&) { return values.at(asked++ % values.size()); });
+        values = orderShownValues();
+        asked = 0;
+        recorder::setValues([this](const std::string&) { return values.at(asked++ % values.size()).value; });
     }
 
     void write() { QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton); }
@@ -58,7 +56,7 @@ protected:
 
     TempFolder folder;
     std::unique_ptr<Qarvex> window;
-    std::vector<std::string> values;
+    std::vector<ShownValue> values;
     std::size_t asked = 0;
 };
 

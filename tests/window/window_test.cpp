@@ -89,9 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Window, AnEmptyValueShowsItsLabelAndTheEqualsSign) {
     QTest::mouseClick(button("Command2"), Qt::LeftButton);
     QString expected = u"1st read"_s;
-    for (const std::string& line : testFileLines("fixtures/order_values.txt")) {
-        expected += u"\r\n"_s + QString::fromStdString(line.substr(0, line.find(" = ") + 3));
-    }
+    for (const ShownValue& shown : orderShownValues())
+        expected += u"\r\n"_s + QString::fromStdString(shown.label) + u" = "_s;
     EXPECT_EQ(window->text6(), expected);
     EXPECT_EQ(recorder::transcript("Tolvix_"), Lines{});
 }
