@@ -19,27 +19,39 @@ std::string file_bytes(const std::string& path) {
     return bytes.str();
 }
 
-// The item's text with each run of digits replaced by one of the same width that varies with n:
-// the first (the ID) is n itself, so that no library gains from repeated strings.
+// The item's text with each run of digits replaced by one of the same width that varies with n
+// (the first, the ID, is n itself), and n behind every text value without digits, so that no
+// library gains from repeated strings.
 std::string numbered(const std::string& item, std::size_t n) {
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     std::string result;
     std::size_t run = 0;
+    std::size_t text_start = std::string::npos;  // where the text after the last '>' began
+    bool text_has_digits = false;
     for (std::size_t at = 0; at < item.size();) {
-        if (!std::isdigit(static_cast<unsigned char>(item[at]))) {
-            result += item[at++];
+        if (digit(item[at])) {
+            std::size_t width = 0;
+            while (at + width < item.size() && digit(item[at + width])) ++width;
+            std::size_t modulus = 1;
+            for (std::size_t i = 0; i < width; ++i) modulus *= 10;
+            const std::size_t number = run == 0 ? n : n * (7 + 6 * run) % modulus;
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%0*zu", static_cast<int>(width), number);
+            result += digits;
+            at += width;
+            ++run;
+            text_has_digits = true;
             continue;
         }
-        std::size_t width = 0;
-        while (at + width < item.size() && std::isdigit(static_cast<unsigned char>(item[at + width])))
-            ++width;
-        std::size_t modulus = 1;
-        for (std::size_t i = 0; i < width; ++i) modulus *= 10;
-        const std::size_t number = run == 0 ? n : n * (7 + 6 * run) % modulus;
-        char digits[32];
-        std::snprintf(digits, sizeof digits, "%0*zu", static_cast<int>(width), number);
-        result += digits;
-        at += width;
-        ++run;
+        if (item.compare(at, 2, "</") == 0 && text_start != std::string::npos && !text_has_digits &&
+            result.find_first_not_of(" \n", text_start) != std::string::npos) {
+            result += std::to_string(n);
+        }
+        if (item[at] == '>') {
+            text_start = result.size() + 1;
+            text_has_digits = false;
+        }
+        result += item[at++];
     }
     return result;
 }
