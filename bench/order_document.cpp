@@ -1,34 +1,81 @@
 #include "bench/order_document.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace bench {
 
-std::size_t write_order_document(const std::string& path, std::size_t items) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot create " + path);
-    std::fputs(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<Order number=\"1234\">\n"
-        "  <Date>2000/1/1</Date>\n"
-        "  <Customer ID=\"1234A\">Acme Ltd</Customer>\n",
-        file);
-    // The values vary from item to item, so that no library gains from repeated strings.
-    for (std::size_t n = 1; n <= items; ++n) {
-        std::fprintf(file,
-                     "  <ITEM ID=\"%02zu\">\n"
-                     "    <Part-number warehouse=\"Warehouse%zu\">E%02zu-%02zu%c</Part-number>\n"
-                     "    <Description>Production-Class Widget %c%zu</Description>\n"
-                     "    <Quantity>%zu</Quantity>\n"
-                     "  </ITEM>\n",
-                     n, 10 + n % 8, 10 + n % 90, 10 + n * 7 % 90, static_cast<int>('A' + n % 26),
-                     static_cast<int>('A' + n * 11 % 26), n, 1 + n * 13 % 100);
+namespace {
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The item's text with each run of digits replaced by one of the same width that varies with n
+// (the first, the ID, is n itself), and n behind every text value without digits, so that no
+// library gains from repeated strings.
+std::string numbered(const std::string& item, std::size_t n) {
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string result;
+    std::size_t run = 0;
+    std::size_t text_start = std::string::npos;  // where the text after the last '>' began
+    bool text_has_digits = false;
+    for (std::size_t at = 0; at < item.size();) {
+        if (digit(item[at])) {
+            std::size_t width = 0;
+            while (at + width < item.size() && digit(item[at + width])) ++width;
+            std::size_t modulus = 1;
+            for (std::size_t i = 0; i < width; ++i) modulus *= 10;
+            const std::size_t number = run == 0 ? n : n * (7 + 6 * run) % modulus;
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%0*zu", static_cast<int>(width), number);
+            result += digits;
+            at += width;
+            ++run;
+            text_has_digits = true;
+            continue;
+        }
+        if (item.compare(at, 2, "</") == 0 && text_start != std::string::npos && !text_has_digits &&
+            result.find_first_not_of(" \n", text_start) != std::string::npos) {
+            result += std::to_string(n);
+        }
+        if (item[at] == '>') {
+            text_start = result.size() + 1;
+            text_has_digits = false;
+        }
+        result += item[at++];
     }
-    std::fputs("</Order>\n", file);
-    const bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0 || failed) throw std::runtime_error("cannot write " + path);
+    return result;
+}
+
+}  // namespace
+
+std::size_t write_order_document(const std::string& path, std::size_t items) {
+    // Qarvex.xml as the write command saves it: its head, its first ITEM as the pattern of every
+    // item, and its tail.
+    const std::string order = file_bytes(QARVEX_ORDER_XML);
+    const std::size_t first = order.find("  <ITEM ");
+    const std::size_t second = order.find("  <ITEM ", first + 1);
+    const std::size_t tail = order.rfind("</Order>");
+    if (first == std::string::npos || second == std::string::npos || tail == std::string::npos) {
+        throw std::runtime_error(std::string("no two ITEM groups in ") + QARVEX_ORDER_XML);
+    }
+    const std::string item = order.substr(first, second - first);
+
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << order.substr(0, first);
+    for (std::size_t n = 1; n <= items; ++n) out << numbered(item, n);
+    out << order.substr(tail);
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
     return static_cast<std::size_t>(std::filesystem::file_size(path));
 }
 

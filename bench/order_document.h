@@ -1,6 +1,6 @@
 #pragma once
 // Order documents of any size: the order of Qarvex.xml with as many ITEM groups as asked for,
-// each like its two (an ID, a Part-number with a warehouse, a Description, a Quantity), in the
+// each like its first (an ID, a Part-number with a warehouse, a Description, a Quantity), in the
 // form that KVZ_writeFile gives them.
 
 #include <cstddef>

@@ -8,7 +8,7 @@
 
 #include "fuzz/harness.h"
 #include "libs/kvzdll.h"
-#include "tests/support/order_steps.h"
+#include "tests/support/order_calls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string file = private_folder() + "/Qarvex.xml";
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool loaded = KVZ_readFile(file.c_str(), "Order") != 0;
     if (!loaded) require(!last_error().empty(), "a failed call says why");
-    for (const Step& step : kReadSteps) {
+    for (const order::Step& step : order::kReadSteps) {
         std::string value;
         if (perform(step, value) != 0) {
             require(loaded, "without a document no step succeeds");

@@ -15,6 +15,8 @@ for target in read:16384 calls:8192; do
   artifacts="$build/fuzz-artifacts/$name"
   log="$build/fuzz-$name.log"
   mkdir -p "$corpus" "$artifacts"
+  # The order document as the write command saves it seeds the read target too.
+  [ "$name" != read ] || cp "$here/../tests/fixtures/Qarvex.xml" "$corpus/order.xml"
   set -- "$corpus" "$here/corpus/$name"
   [ ! -d "$here/regressions/$name" ] || set -- "$@" "$here/regressions/$name"
   echo "${name}_fuzzer: $seconds seconds"

@@ -1,5 +1,6 @@
 #include "window/qarvex.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +49,12 @@ Qarvex::Qarvex(QWidget* parent)
       Label4(new QLabel(u"Read these Things"_s, this)),
       Text6(new QPlainTextEdit(u"Text6\n"_s, this)) {
     setWindowTitle(u"Write/Read TEST.xml"_s);
+    Command1->setObjectName(u"Command1"_s);
+    Command2->setObjectName(u"Command2"_s);
+    Label4->setObjectName(u"Label4"_s);
+    Text6->setObjectName(u"Text6"_s);
+    // The label names the box for a screen reader, as a label names its buddy.
+    Label4->setBuddy(Text6);
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Text6->setFont(text6Font());
     Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -66,6 +73,18 @@ Qarvex::Qarvex(QWidget* parent)
 }
 
 Qarvex::~Qarvex() { terminate(); }
+
+// Enter presses the focused button, as Space does: outside a dialog a button leaves Enter to its
+// window.
+void Qarvex::keyPressEvent(QKeyEvent* event) {
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (button != nullptr && enter && !event->isAutoRepeat()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void Qarvex::layOut() {
     scale.fit(Command1->sizeHint(), twipsSize(kCommand1Twips));

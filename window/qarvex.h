@@ -1,15 +1,24 @@
 #pragma once
 // The program's one window: two buttons that write and read Qarvex.xml through the document
 // library, a label, and a text box that lists what the read gives back. Failed calls go to the log.
+//
+// What tests may rely on: each control carries its name as its object name (findChild), text6()
+// and twipScale() below, and QarvexTestSeam, the one friend, for the read count that no user can
+// drive to its end. Everything else they observe as a user would: the files, the log, the text.
 
 #include <QString>
 #include <QWidget>
+#include <span>
 
 #include "window/twips.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace order {
+struct Step;
+}
 
 class Qarvex : public QWidget {
     Q_OBJECT
@@ -20,11 +29,15 @@ public:
 
     // Text6's text with CR LF line breaks, whatever the widget keeps inside.
     QString text6() const;
-    void setText6(const QString& text);
 
     const TwipScale& twipScale() const { return scale; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend struct QarvexTestSeam;
+
     // After a library step: on failure, logs label + "[" + the library's last error + "]".
     void LogIfFailed(const QString& label);
     // After a value step: on success appends CR LF, label, " = " and lastValue to Text6; on
@@ -35,6 +48,19 @@ protected:
     void command1Click();
     void command2Click();
 
+    // Each step in turn, whatever the ones before it answered: its call, then its report.
+    void runSteps(std::span<const order::Step> steps);
+    bool call(const order::Step& step);
+
+    void setText6(const QString& text);
+    void layOut();
+    void initialize();
+    void terminate();
+    // When a command's first call fails: the library's last error, bare, as one log line.
+    void logFirstCallFailure();
+    // label + "[" + the library's last error + "]" as one log line.
+    void logError(const QString& label);
+
     bool callOk = false;
     QString lastValue;
     int32_t readCount = 0;
@@ -43,15 +69,6 @@ protected:
     QPushButton* Command2;
     QLabel* Label4;
     QPlainTextEdit* Text6;
-
-private:
-    void layOut();
-    void initialize();
-    void terminate();
-    // When a command's first call fails: the library's last error, bare, as one log line.
-    void logFirstCallFailure();
-    // label + "[" + the library's last error + "]" as one log line.
-    void logError(const QString& label);
 
     TwipScale scale;
 };

@@ -9,12 +9,12 @@
 
 #include "libs/kvzdll.h"
 #include "platform/narrow_text.h"
-#include "window_probe.h"
+#include "window_seam.h"
 
-class DrivenWindow : public WindowProbe {
+class DrivenWindow : public Qarvex {
 public:
-    void write() { QTest::mouseClick(Command1, Qt::LeftButton); }
-    void read() { QTest::mouseClick(Command2, Qt::LeftButton); }
+    void write() { QTest::mouseClick(control<QPushButton>(*this, "Command1"), Qt::LeftButton); }
+    void read() { QTest::mouseClick(control<QPushButton>(*this, "Command2"), Qt::LeftButton); }
 };
 
 // A command's closing reset has run: the library holds no document to select anything in.

@@ -62,7 +62,7 @@ std::string replaced(std::string_view text, std::string_view from, std::string_v
 
 // The order document with every occurrence of one piece swapped for another.
 std::function<std::string()> order(std::string_view from, std::string_view to) {
-    return [=] { return replaced(kOrderXml, from, to); };
+    return [=] { return replaced(orderXml(), from, to); };
 }
 
 std::function<std::string()> bytes(std::string_view text) {
@@ -76,19 +76,13 @@ std::string repeated(std::string_view piece, std::size_t times) {
     return result;
 }
 
-std::string utf16le(std::string_view ascii) {
-    std::string result = "\xFF\xFE";
-    for (const char c : ascii) result += {c, '\0'};
-    return result;
-}
-
 // What a read of a file that fails to load shows: the heading alone.
 const QString kHeadingOnly = u"1st read"_s;
 
 // What a read shows of the order document with some values shown differently; an empty
 // replacement drops the line.
 QString shownWith(std::initializer_list<std::pair<QString, QString>> lines = {}) {
-    QString shown = kHeadingOnly + kOrderValueLines;
+    QString shown = kHeadingOnly + orderValueLines();
     for (const auto& [line, replacement] : lines) {
         shown.replace(u"\r\n"_s + line, replacement.isEmpty() ? QString() : u"\r\n"_s + replacement);
     }
@@ -103,7 +97,7 @@ std::string entityBomb() {
         doctype += "  <!ENTITY lol" + std::to_string(i) + " \"" + repeated(reference, 10) + "\">\n";
     }
     doctype += "]>\n";
-    return replaced(replaced(kOrderXml, "<Order ", doctype + "<Order "), "Acme Ltd", "&lol9;");
+    return replaced(replaced(orderXml(), "<Order ", doctype + "<Order "), "Acme Ltd", "&lol9;");
 }
 
 // A document type and entities that name the local file and the address; an entity that is not
@@ -116,7 +110,7 @@ std::string externalEntities() {
         "  <!ENTITY % parameter SYSTEM \"{web}/parameter.dtd\">\n"
         "  %parameter;\n"
         "]>\n";
-    std::string text = replaced(kOrderXml, "<Order ", doctype + "<Order ");
+    std::string text = replaced(orderXml(), "<Order ", doctype + "<Order ");
     text = replaced(text, "Acme Ltd", "&secret;");
     text = replaced(text, "\"1234A\"", "\"&undeclared;\"");
     return replaced(text, "Production-Class Widget A", "&remote;");
@@ -133,7 +127,7 @@ const HostileFile kHostileFiles[] = {
      {u"\"Qarvex.xml\" line 4, column 13: no document element found"_s}},
     {"cutOff",
      Layout::file,
-     [] { return std::string(kOrderXml.substr(0, kOrderXml.size() / 2)); },
+     [] { return std::string(orderXml().substr(0, orderXml().size() / 2)); },
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 7, column 35: start-end tags mismatch"_s}},
     {"otherRoot",
@@ -143,7 +137,7 @@ const HostileFile kHostileFiles[] = {
      {u"root of \"Qarvex.xml\" is \"Invoice\", expected \"Order\""_s}},
     {"unclosedTags",
      Layout::file,
-     [] { return replaced(replaced(kOrderXml, "</Description>", ""), "</Order>\n", ""); },
+     [] { return replaced(replaced(orderXml(), "</Description>", ""), "</Order>\n", ""); },
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 9, column 5: start-end tags mismatch"_s}},
     {"mismatchedTags",
@@ -169,14 +163,14 @@ const HostileFile kHostileFiles[] = {
      Layout::file,
      [] {
          const std::string deep = "<Deep>" + repeated("<a>", 1000000) + repeated("</a>", 1000000) + "</Deep>";
-         return replaced(kOrderXml, "</Order>", deep + "</Order>");
+         return replaced(orderXml(), "</Order>", deep + "</Order>");
      },
      shownWith(),
      {}},
     {"megabyteValues",
      Layout::file,
      [] {
-         const std::string attribute = replaced(kOrderXml, "\"1234A\"", "\"" + kMegabyte + "\"");
+         const std::string attribute = replaced(orderXml(), "\"1234A\"", "\"" + kMegabyte + "\"");
          return replaced(attribute, "Production-Class Widget A", kMegabyte);
      },
      shownWith({{u"  Customer ID   = 1234A"_s, {}}, {u"    Description = Production-Class Widget A"_s, {}}}),
@@ -184,7 +178,7 @@ const HostileFile kHostileFiles[] = {
       u"    Description[text of group \"Description\" is 1048576 bytes; at most 256 fit]"_s}},
     {"utf16WithByteOrderMark",
      Layout::file,
-     [] { return utf16le(replaced(kOrderXml, "UTF-8", "UTF-16")); },
+     [] { return utf16le(replaced(orderXml(), "UTF-8", "UTF-16")); },
      shownWith(),
      {}},
     // Bytes that are not UTF-8 in a file that says it is: the library hands them on as they are,
@@ -307,8 +301,7 @@ protected:
         switch (hostile.layout) {
             case Layout::file: {
                 const std::string text = tripwires.withUrls(hostile.bytes());
-                std::ofstream("Qarvex.xml", std::ios::binary)
-                    .write(text.data(), std::streamsize(text.size()));
+                putFileBytes("Qarvex.xml", text);
                 break;
             }
             case Layout::folder: fs::create_directory("Qarvex.xml"); break;
@@ -322,7 +315,7 @@ protected:
     }
 
     TempFolder folder;
-    Tripwires tripwires{folder.path().toStdString()};
+    Tripwires tripwires{folder.path().string()};
 };
 
 TEST_P(HostileFileTest, ShowsWhatItHoldsLogsWhatIsWrongAndTheWindowWorksOn) {
@@ -353,7 +346,7 @@ TEST_P(HostileFileTest, ShowsWhatItHoldsLogsWhatIsWrongAndTheWindowWorksOn) {
         fs::remove_all("Qarvex.xml");
         window.write();
         window.read();
-        EXPECT_EQ(window.text6(), u"2nd read"_s + kOrderValueLines);
+        EXPECT_EQ(window.text6(), u"2nd read"_s + orderValueLines());
         EXPECT_EQ(logLines(u"Qarvex.log"_s), log);
     };
     EXPECT_TRUE(runInChild(readThenWriteAndRead, kTimeLimit));

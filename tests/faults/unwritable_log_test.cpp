@@ -28,9 +28,8 @@ TEST(UnwritableLog, AFolderInItsPlaceLeavesTheProgramWorking) {
     EXPECT_EQ(window.text6(), u"1st read"_s);
     window.write();
     window.read();
-    EXPECT_EQ(window.text6(), u"2nd read"_s + kOrderValueLines);
-    EXPECT_EQ(folderContents("."),
-              (Contents{{"Qarvex.log", "(folder)"}, {"Qarvex.xml", std::string(kOrderXml)}}));
+    EXPECT_EQ(window.text6(), u"2nd read"_s + orderValueLines());
+    EXPECT_EQ(folderContents("."), (Contents{{"Qarvex.log", "(folder)"}, {"Qarvex.xml", orderXml()}}));
 }
 
 TEST(UnwritableLog, InAReadOnlyFolderReadsWorkAndTheWriteFailsCleanly) {
@@ -40,19 +39,19 @@ TEST(UnwritableLog, InAReadOnlyFolderReadsWorkAndTheWriteFailsCleanly) {
     const auto runInAReadOnlyFolder = [] {
         fs::create_directory("disk");
         ASSERT_NO_FATAL_FAILURE(mountPrivateDisk("disk", 64 << 10));
-        std::ofstream("disk/Qarvex.xml", std::ios::binary) << kOrderXml;
+        putFileBytes("disk/Qarvex.xml", orderXml());
         ASSERT_NO_FATAL_FAILURE(remountPrivateDisk("disk", true));
         fs::current_path("disk");
 
         DrivenWindow window;
         window.read();
-        EXPECT_EQ(window.text6(), u"1st read"_s + kOrderValueLines);
+        EXPECT_EQ(window.text6(), u"1st read"_s + orderValueLines());
         window.write();
         // No log, no temporary file, the file as it was.
-        EXPECT_EQ(folderContents("."), (Contents{{"Qarvex.xml", std::string(kOrderXml)}}));
+        EXPECT_EQ(folderContents("."), (Contents{{"Qarvex.xml", orderXml()}}));
         expectNoCurrentDocument();
         window.read();
-        EXPECT_EQ(window.text6(), u"2nd read"_s + kOrderValueLines);
+        EXPECT_EQ(window.text6(), u"2nd read"_s + orderValueLines());
     };
     EXPECT_TRUE(runInChild(runInAReadOnlyFolder, std::chrono::seconds(60)));
 }

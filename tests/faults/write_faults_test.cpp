@@ -25,10 +25,6 @@ constexpr auto kTimeLimit = std::chrono::seconds(60);
 constexpr std::size_t kDiskSize = 64 << 10;
 constexpr std::string_view kEarlierXml = "<Order number=\"1\"/>\n";
 
-void writeFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 struct WriteFault {
     const char* label;
     // Lays out, in the current directory (the disk), what was there before and the fault.
@@ -43,20 +39,20 @@ void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.label; 
 const WriteFault kWriteFaults[] = {
     {"folderCannotBeWritten",
      [] {
-         writeFile("Qarvex.xml", kEarlierXml);
+         putFileBytes("Qarvex.xml", kEarlierXml);
          remountPrivateDisk(fs::current_path(), true);
      },
      [] { remountPrivateDisk(fs::current_path(), false); }, "Read-only file system"},
     {"diskFull",
      [] {
-         writeFile("Qarvex.xml", kEarlierXml);
+         putFileBytes("Qarvex.xml", kEarlierXml);
          fillDisk("filler");
      },
      [] { fs::remove("filler"); }, "No space left on device"},
     {"fileIsAFolder",
      [] {
          fs::create_directory("Qarvex.xml");
-         writeFile("Qarvex.xml/kept", kEarlierXml);
+         putFileBytes("Qarvex.xml/kept", kEarlierXml);
      },
      [] { fs::remove_all("Qarvex.xml"); }, "Is a directory"},
 };
@@ -88,8 +84,8 @@ TEST_P(WriteFaultTest, KeepsTheEarlierFileLogsTheCauseAndResets) {
         ASSERT_NO_FATAL_FAILURE(fault.clear());
         window.write();
         window.read();
-        EXPECT_EQ(window.text6(), u"1st read"_s + kOrderValueLines);
-        EXPECT_EQ(fileBytes("Qarvex.xml"), kOrderXml);
+        EXPECT_EQ(window.text6(), u"1st read"_s + orderValueLines());
+        EXPECT_EQ(fileBytes("Qarvex.xml"), orderXml());
         EXPECT_EQ(logLines(u"Qarvex.log"_s).size(), 2);
     };
     EXPECT_TRUE(runInChild(writeOnTheFaultyDisk, kTimeLimit));
@@ -101,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest, ::testing::ValuesIn(kWriteFault
 TEST(WriteThroughALink, ReplacesTheTargetAtomicallyAndTheLinkStays) {
     TempFolder folder;
     fs::create_directory("elsewhere");
-    writeFile("elsewhere/order.xml", kEarlierXml);
+    putFileBytes("elsewhere/order.xml", kEarlierXml);
     fs::create_symlink("elsewhere/order.xml", "Qarvex.xml");
     // Whoever has the earlier file open keeps it whole: it is replaced, not written over.
     std::ifstream earlierReader("elsewhere/order.xml", std::ios::binary);
@@ -112,11 +108,11 @@ TEST(WriteThroughALink, ReplacesTheTargetAtomicallyAndTheLinkStays) {
     after.erase("Qarvex.log");
     EXPECT_EQ(after, (std::map<std::string, std::string>{{"Qarvex.xml", "-> elsewhere/order.xml"},
                                                          {"elsewhere", "(folder)"},
-                                                         {"elsewhere/order.xml", std::string(kOrderXml)}}));
+                                                         {"elsewhere/order.xml", orderXml()}}));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlierReader), {}), kEarlierXml);
 
     window.read();
-    EXPECT_EQ(window.text6(), u"1st read"_s + kOrderValueLines);
+    EXPECT_EQ(window.text6(), u"1st read"_s + orderValueLines());
     EXPECT_EQ(logLines(u"Qarvex.log"_s).size(), 1);
 }
 

@@ -1,29 +1,15 @@
 #include "kvzdll_fixture.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include <pugixml.hpp>
 
-void KvzdllTest::SetUp() {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvzdll-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
-}
-
-void KvzdllTest::TearDown() {
-    KVZ_reset();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-}
+void KvzdllTest::TearDown() { KVZ_reset(); }
 
 std::string KvzdllTest::lastError() {
     char* text = KVZ_getLastError();
@@ -48,13 +34,9 @@ std::string KvzdllTest::value(const char* name) {
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
-void KvzdllTest::writeBytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<std::string> KvzdllTest::folderEntries(const std::filesystem::path& folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_ / folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path() / folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

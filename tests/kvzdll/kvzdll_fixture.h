@@ -11,10 +11,10 @@
 
 #include "file_bytes.h"
 #include "libs/kvzdll.h"
+#include "temp_folder.h"
 
 class KvzdllTest : public ::testing::Test {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // The library's last error text (the shared text is freed).
@@ -26,14 +26,10 @@ protected:
     // KVZ_getAttribute(name) that must succeed, cut at the first NUL of the buffer.
     static std::string value(const char* name);
 
-    static void writeBytes(const std::filesystem::path& path, std::string_view bytes);
     // Names in the test folder, sorted, to see that no temporary file stays behind.
     std::vector<std::string> folderEntries(const std::filesystem::path& folder = ".") const;
     // Checks that path holds well-formed XML: with xmllint when it is installed, else pugixml.
     static void expectWellFormed(const std::filesystem::path& path);
 
-    std::filesystem::path folder_;
-
-private:
-    std::filesystem::path previous_;
+    TempFolder folder_;
 };

@@ -1,12 +1,11 @@
 // The round trip the program makes: build the order document call by call, write it, read it
 // back and walk it for every value.
 
-#include <iterator>
 #include <string>
 
+#include "fixtures.h"
 #include "kvzdll_fixture.h"
-#include "order_steps.h"
-#include "order_xml.h"
+#include "order_calls.h"
 
 namespace {
 
@@ -14,24 +13,26 @@ class OrderDocumentTest : public KvzdllTest {
 protected:
     void writeOrder() {
         ASSERT_TRUE(ok(KVZ_newFile("Order")));
-        for (std::size_t i = 0; i < std::size(kWriteSteps); ++i) {
+        for (const order::Step& step : order::kWriteSteps) {
             std::string unused;
-            EXPECT_TRUE(ok(perform(kWriteSteps[i], unused))) << "write step " << i + 1;
+            EXPECT_TRUE(ok(perform(step, unused))) << step.name;
         }
         EXPECT_TRUE(ok(KVZ_reset()));
     }
 
+    // Every step succeeds, and the values come in the order of the lines a read shows.
     void readOrder() {
+        std::vector<std::string> values;
+        for (const ShownValue& shown : orderShownValues()) values.push_back(shown.value);
+        std::vector<std::string> fetchedValues;
         ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
-        for (std::size_t i = 0; i < std::size(kReadSteps); ++i) {
-            const Step& step = kReadSteps[i];
+        for (const order::Step& step : order::kReadSteps) {
             std::string fetched;
-            EXPECT_TRUE(ok(perform(step, fetched))) << "read step " << i + 1;
-            if (step.call == Call::get) {
-                EXPECT_EQ(fetched, step.value) << "read step " << i + 1;
-            }
+            EXPECT_TRUE(ok(perform(step, fetched))) << step.label;
+            if (step.call == order::getAttribute) fetchedValues.push_back(fetched);
         }
         EXPECT_TRUE(ok(KVZ_reset()));
+        EXPECT_EQ(fetchedValues, values);
     }
 };
 
@@ -42,14 +43,14 @@ TEST_F(OrderDocumentTest, ReadsBackEveryValueWritten) {
 
 TEST_F(OrderDocumentTest, FileIsIndentedWellFormedXml) {
     writeOrder();
-    EXPECT_EQ(fileBytes("Qarvex.xml"), kOrderXml);
+    EXPECT_EQ(fileBytes("Qarvex.xml"), orderXml());
     expectWellFormed("Qarvex.xml");
 }
 
 TEST_F(OrderDocumentTest, SecondRunWritesTheSameFileAndReadsAgain) {
     writeOrder();
     writeOrder();
-    EXPECT_EQ(fileBytes("Qarvex.xml"), kOrderXml);
+    EXPECT_EQ(fileBytes("Qarvex.xml"), orderXml());
     readOrder();
     readOrder();
 }

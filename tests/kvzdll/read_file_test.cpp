@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string utf16le(std::string_view ascii) {
-    std::string bytes = "\xFF\xFE";
-    for (const char c : ascii) bytes += {c, '\0'};
-    return bytes;
-}
-
 enum class Kind { missing, file, folder, fifo };
 
 struct BadFile {
@@ -32,7 +26,7 @@ TEST_P(BadFileTest, IsRefusedAndLeavesNoDocument) {
     const BadFile& bad = GetParam();
     switch (bad.kind) {
         case Kind::missing: break;
-        case Kind::file: writeBytes("Qarvex.xml", bad.bytes); break;
+        case Kind::file: putFileBytes("Qarvex.xml", bad.bytes); break;
         case Kind::folder: std::filesystem::create_directory("Qarvex.xml"); break;
         case Kind::fifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0600), 0); break;
     }
@@ -76,26 +70,26 @@ TEST_F(ReadFileTest, Utf16WithByteOrderMarkIsRead) {
     std::string bytes = utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Order n=\"1234\">Gr");
     bytes += {'\xFC', '\0'};  // U+00FC
     bytes += utf16le("</Order>").substr(2);
-    writeBytes("Qarvex.xml", bytes);
+    putFileBytes("Qarvex.xml", bytes);
     ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
     EXPECT_EQ(value("n"), "1234");
     EXPECT_EQ(value("Order"), "Gr\xC3\xBC");
 }
 
 TEST_F(ReadFileTest, EntitiesOfTheDoctypeStayLiteral) {
-    writeBytes("Qarvex.xml",
-               "<!DOCTYPE Order [\n"
-               "  <!ENTITY inner \"expanded\">\n"
-               "  <!ENTITY outer SYSTEM \"file:///etc/passwd\">\n"
-               "]>\n"
-               "<Order a=\"&inner;\">&inner;&outer;&lt;&#65;</Order>");
+    putFileBytes("Qarvex.xml",
+                 "<!DOCTYPE Order [\n"
+                 "  <!ENTITY inner \"expanded\">\n"
+                 "  <!ENTITY outer SYSTEM \"file:///etc/passwd\">\n"
+                 "]>\n"
+                 "<Order a=\"&inner;\">&inner;&outer;&lt;&#65;</Order>");
     ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
     EXPECT_EQ(value("a"), "&inner;");
     EXPECT_EQ(value("Order"), "&inner;&outer;<A");
 }
 
 TEST_F(ReadFileTest, TextInPiecesIsOneValueAndPutGroupReplacesItAll) {
-    writeBytes("Qarvex.xml", "<Order>a<![CDATA[<b> & c]]>d<Child/>e</Order>");
+    putFileBytes("Qarvex.xml", "<Order>a<![CDATA[<b> & c]]>d<Child/>e</Order>");
     ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
     EXPECT_EQ(value("Order"), "a<b> & cde");
     ASSERT_TRUE(ok(KVZ_putGroup("Order", "new")));
@@ -106,7 +100,7 @@ TEST_F(ReadFileTest, TextInPiecesIsOneValueAndPutGroupReplacesItAll) {
 }
 
 TEST_F(ReadFileTest, CdataIsWrittenAsText) {
-    writeBytes("Qarvex.xml", "<Order><![CDATA[<b> & c]]></Order>");
+    putFileBytes("Qarvex.xml", "<Order><![CDATA[<b> & c]]></Order>");
     ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
     ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
     EXPECT_EQ(fileBytes("Qarvex.xml"),
@@ -114,8 +108,8 @@ TEST_F(ReadFileTest, CdataIsWrittenAsText) {
 }
 
 TEST_F(ReadFileTest, TextInPiecesIsMeasuredWholeForTheBuffer) {
-    writeBytes("Qarvex.xml",
-               "<Order>" + std::string(200, 'a') + "<![CDATA[" + std::string(57, 'b') + "]]></Order>");
+    putFileBytes("Qarvex.xml",
+                 "<Order>" + std::string(200, 'a') + "<![CDATA[" + std::string(57, 'b') + "]]></Order>");
     ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
     std::array<char, 256> buffer{};
     EXPECT_EQ(failure(KVZ_getAttribute("Order", buffer.data())),

@@ -8,13 +8,13 @@ class SelectionTest : public KvzdllTest {
 protected:
     void SetUp() override {
         KvzdllTest::SetUp();
-        writeBytes("items.xml",
-                   "<Order kind=\"root\">\n"
-                   "  <ITEM id=\"1\"><Part>p1</Part></ITEM>\n"
-                   "  <Note/>\n"
-                   "  <ITEM id=\"2\"><Part>p2a</Part><Part>p2b</Part></ITEM>\n"
-                   "  <ITEM id=\"3\"/>\n"
-                   "</Order>\n");
+        putFileBytes("items.xml",
+                     "<Order kind=\"root\">\n"
+                     "  <ITEM id=\"1\"><Part>p1</Part></ITEM>\n"
+                     "  <Note/>\n"
+                     "  <ITEM id=\"2\"><Part>p2a</Part><Part>p2b</Part></ITEM>\n"
+                     "  <ITEM id=\"3\"/>\n"
+                     "</Order>\n");
         ASSERT_TRUE(ok(KVZ_readFile("items.xml", "Order")));
     }
 };

@@ -87,7 +87,7 @@ TEST_F(WriteFileTest, IndentationStopsGrowingAtLevel32) {
 }
 
 TEST_F(WriteFileTest, ReplacingKeepsTheModeAndLeavesNoTemporaryFile) {
-    writeBytes("Qarvex.xml", "old");
+    putFileBytes("Qarvex.xml", "old");
     ASSERT_EQ(::chmod("Qarvex.xml", 0640), 0);
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
@@ -107,7 +107,7 @@ TEST_F(WriteFileTest, NewFileModeFollowsTheUmask) {
 
 TEST_F(WriteFileTest, FolderInTheWayIsReportedAndLeftAlone) {
     fs::create_directory("Qarvex.xml");
-    writeBytes("Qarvex.xml/inside", "kept");
+    putFileBytes("Qarvex.xml/inside", "kept");
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     EXPECT_EQ(failure(KVZ_writeFile("Qarvex.xml")), "cannot write \"Qarvex.xml\": Is a directory");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
@@ -115,7 +115,7 @@ TEST_F(WriteFileTest, FolderInTheWayIsReportedAndLeftAlone) {
 }
 
 TEST_F(WriteFileTest, FailedWriteLeavesTheOldFileIntact) {
-    writeBytes("Qarvex.xml", "old contents");
+    putFileBytes("Qarvex.xml", "old contents");
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     ASSERT_TRUE(ok(KVZ_putGroup("Order", std::string(100000, 'x').c_str())));
     // A file size limit makes the write itself fail, part way through.
@@ -135,7 +135,7 @@ TEST_F(WriteFileTest, FailedWriteLeavesTheOldFileIntact) {
 
 TEST_F(WriteFileTest, SymbolicLinkStaysALinkToTheReplacedFile) {
     fs::create_directory("real");
-    writeBytes("real/order.xml", "old");
+    putFileBytes("real/order.xml", "old");
     fs::create_symlink("real/order.xml", "Qarvex.xml");
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));

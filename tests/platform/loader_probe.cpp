@@ -1,17 +1,24 @@
-// Calls one entry point of a library through the program's loader: a library name and an entry
-// point name from the command line. The loader tests run copies of it from folders they lay out.
+// Calls one entry point of a library through the program's loader: a library name, an entry
+// point name and, when it takes one text, "1" from the command line. The loader tests run copies
+// of it from folders they lay out.
 
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/library.h"
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fputs("usage: loader_probe LIBRARY ENTRY_POINT\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: loader_probe LIBRARY ENTRY_POINT [1]\n", stderr);
         return 2;
     }
     platform::Library library(argv[1]);
-    const auto call = platform::entryPoint<char* (*)()>(library, argv[2]);
-    std::printf("resolved %s\n", call != nullptr ? "yes" : "no");
+    // The entry point's type gives its decorated name the byte count of its arguments.
+    const bool oneText = argc == 4 && std::string_view(argv[3]) == "1";
+    const bool resolved = oneText
+                              ? platform::entryPoint<int32_t (*)(const char*)>(library, argv[2]) != nullptr
+                              : platform::entryPoint<char* (*)()>(library, argv[2]) != nullptr;
+    std::printf("resolved %s\n", resolved ? "yes" : "no");
     return 0;
 }

@@ -3,14 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <cstring>
 #include <functional>
 
+#include "file_bytes.h"
 #include "platform/library.h"
 #include "platform/narrow_text.h"
 #include "platform/runtime_error.h"
 #include "platform/shared_text.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -60,32 +61,35 @@ struct ProbeRun {
 class Loader : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(QDir(root.path()).mkpath("bin"));
-        ASSERT_TRUE(QDir(root.path()).mkpath("lib"));
-        ASSERT_TRUE(QDir(root.path()).mkpath("work"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LOADER_PROBE), root.filePath("bin/loader_probe")));
+        ASSERT_TRUE(QDir(inRoot({})).mkpath("bin"));
+        ASSERT_TRUE(QDir(inRoot({})).mkpath("lib"));
+        ASSERT_TRUE(QDir(inRoot({})).mkpath("work"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LOADER_PROBE), inRoot("bin/loader_probe")));
     }
 
     void putLibrary(const QString& relativePath, const QByteArray& bytes) {
-        QFile file(root.filePath(relativePath));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        putFileBytes(inRoot(relativePath).toStdString(), std::string_view(bytes.constData(), bytes.size()));
     }
 
     void putRealLibrary(const QString& relativePath) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(REAL_KVZDLL), root.filePath(relativePath)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(REAL_KVZDLL), inRoot(relativePath)));
     }
 
-    ProbeRun probe(const QString& library, const QString& entryPoint) {
+    // arguments: the probe's third, "1" for an entry point that takes one text.
+    ProbeRun probe(const QString& library, const QString& entryPoint, const QStringList& arguments = {}) {
         QProcess process;
-        process.setWorkingDirectory(root.filePath("work"));
-        process.start(root.filePath("bin/loader_probe"), {library, entryPoint});
+        process.setWorkingDirectory(inRoot("work"));
+        process.start(inRoot("bin/loader_probe"), QStringList{library, entryPoint} + arguments);
         process.waitForFinished();
         return {process.exitCode(),
                 QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
     }
 
-    QTemporaryDir root;
+    QString inRoot(const QString& relativePath) const {
+        return QString::fromStdString(root.file(relativePath.toStdString()));
+    }
+
+    TempFolder root;
 };
 
 TEST_F(Loader, ResolvesAnEntryPointOfALibraryInLib) {
@@ -101,20 +105,19 @@ TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
     const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      root.filePath("lib/libKVZDLL.so") +
-                                      "\" for entry point \"_KVZ_getDate@0\""))
+                                      inRoot("lib/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\""))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1);
 }
 
 TEST_F(Loader, MissingEntryPointIsARunTimeError) {
     putRealLibrary("lib/libKVZDLL.so");
-    const ProbeRun run = probe("KVZDLL", "KVZ_delGroup");
+    const ProbeRun run = probe("KVZDLL", "KVZ_delGroup", {"1"});
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_EQ(run.output,
-              "Qarvex: run-time error: entry point \"_KVZ_delGroup@0\" (exported as \"KVZ_delGroup\") "
+              "Qarvex: run-time error: entry point \"_KVZ_delGroup@4\" (exported as \"KVZ_delGroup\") "
               "not found in library \"KVZDLL\" (\"" +
-                  root.filePath("lib/libKVZDLL.so") + "\")\n");
+                  inRoot("lib/libKVZDLL.so") + "\")\n");
 }
 
 // What can stand in lib/ under the library's name without being a library.
@@ -131,13 +134,12 @@ TEST_P(NotALibraryTest, IsARunTimeErrorNotACrash) {
     if (GetParam().bytes) {
         putLibrary("lib/libKVZDLL.so", GetParam().bytes());
     } else {
-        ASSERT_TRUE(QDir(root.path()).mkpath("lib/libKVZDLL.so"));
+        ASSERT_TRUE(QDir(inRoot({})).mkpath("lib/libKVZDLL.so"));
     }
     const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      root.filePath("lib/libKVZDLL.so") +
-                                      "\" for entry point \"_KVZ_getDate@0\": "))
+                                      inRoot("lib/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\": "))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1) << run.output.toStdString();
 }

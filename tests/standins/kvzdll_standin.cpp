@@ -7,38 +7,39 @@
 #include "platform/shared_text.h"
 #include "recorder.h"
 
+using recorder::quoted;
+
 namespace {
-std::string text(const char* t) { return t ? t : "(null)"; }
 char* shared(const std::string& s) { return shared_text_new(s.data(), int32_t(s.size())); }
 }  // namespace
 
 extern "C" {
 
-int32_t KVZ_newFile(const char* root) { return recorder::record("KVZ_newFile", {text(root)}); }
-int32_t KVZ_newGroup(const char* name) { return recorder::record("KVZ_newGroup", {text(name)}); }
-int32_t KVZ_newAttribute(const char* name) { return recorder::record("KVZ_newAttribute", {text(name)}); }
+int32_t KVZ_newFile(const char* root) { return recorder::record("KVZ_newFile", {quoted(root)}); }
+int32_t KVZ_newGroup(const char* name) { return recorder::record("KVZ_newGroup", {quoted(name)}); }
+int32_t KVZ_newAttribute(const char* name) { return recorder::record("KVZ_newAttribute", {quoted(name)}); }
 int32_t KVZ_putGroup(const char* name, const char* value) {
-    return recorder::record("KVZ_putGroup", {text(name), text(value)});
+    return recorder::record("KVZ_putGroup", {quoted(name), quoted(value)});
 }
 int32_t KVZ_putAttribute(const char* name, const char* value) {
-    return recorder::record("KVZ_putAttribute", {text(name), text(value)});
+    return recorder::record("KVZ_putAttribute", {quoted(name), quoted(value)});
 }
 int32_t KVZ_getFrstGroup(const char* name, int32_t level) {
-    return recorder::record("KVZ_getFrstGroup", {text(name), std::to_string(level)});
+    return recorder::record("KVZ_getFrstGroup", {quoted(name), std::to_string(level)});
 }
 int32_t KVZ_getNextGroup(const char* name, int32_t level) {
-    return recorder::record("KVZ_getNextGroup", {text(name), std::to_string(level)});
+    return recorder::record("KVZ_getNextGroup", {quoted(name), std::to_string(level)});
 }
 int32_t KVZ_getAttribute(const char* name, char* buffer) {
-    const int32_t answer = recorder::record("KVZ_getAttribute", {text(name)});
-    const std::string value = recorder::value(text(name));
+    const int32_t answer = recorder::record("KVZ_getAttribute", {quoted(name)});
+    const std::string value = recorder::value(name ? name : "");
     std::memcpy(buffer, value.data(), std::min<std::size_t>(value.size(), 256));
     return answer;
 }
 int32_t KVZ_readFile(const char* fileName, const char* root) {
-    return recorder::record("KVZ_readFile", {text(fileName), text(root)});
+    return recorder::record("KVZ_readFile", {quoted(fileName), quoted(root)});
 }
-int32_t KVZ_writeFile(const char* fileName) { return recorder::record("KVZ_writeFile", {text(fileName)}); }
+int32_t KVZ_writeFile(const char* fileName) { return recorder::record("KVZ_writeFile", {quoted(fileName)}); }
 int32_t KVZ_reset(void) { return recorder::record("KVZ_reset", {}); }
 char* KVZ_getLastError(void) {
     recorder::record("KVZ_getLastError", {});

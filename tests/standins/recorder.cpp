@@ -1,5 +1,7 @@
 #include "recorder.h"
 
+#include <cstdio>
+
 namespace recorder {
 
 namespace {
@@ -15,6 +17,12 @@ State& state() {
 }
 }  // namespace
 
+std::string Call::line() const {
+    std::string line = name + "(";
+    for (std::size_t i = 0; i < args.size(); ++i) line += (i == 0 ? "" : ", ") + args[i];
+    return line + ")";
+}
+
 std::vector<Call>& calls() { return state().calls; }
 
 void clear() { state() = State(); }
@@ -25,6 +33,32 @@ void setValues(ValueRule rule) { state().values = std::move(rule); }
 
 void setLastError(std::string text) { state().lastError = std::move(text); }
 
+std::vector<std::string> transcript(const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (const Call& call : state().calls) {
+        if (call.name.starts_with(prefix)) lines.push_back(call.line());
+    }
+    return lines;
+}
+
+// Control characters as \xHH, so that one call stays one line.
+std::string quoted(const char* text) {
+    if (text == nullptr) return "(null)";
+    std::string quoted = "\"";
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '"' || *c == '\\') {
+            quoted += {'\\', *c};
+        } else if (static_cast<unsigned char>(*c) < 0x20) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(*c));
+            quoted += escaped;
+        } else {
+            quoted += *c;
+        }
+    }
+    return quoted + "\"";
+}
+
 int32_t record(const char* name, std::vector<std::string> args) {
     State& s = state();
     s.calls.push_back({name, std::move(args)});
@@ -34,13 +68,5 @@ int32_t record(const char* name, std::vector<std::string> args) {
 std::string value(const std::string& name) { return state().values ? state().values(name) : std::string(); }
 
 const std::string& lastError() { return state().lastError; }
-
-std::vector<Call> callsOf(const std::string& prefix) {
-    std::vector<Call> result;
-    for (const Call& call : state().calls) {
-        if (call.name.rfind(prefix, 0) == 0) result.push_back(call);
-    }
-    return result;
-}
 
 }  // namespace recorder

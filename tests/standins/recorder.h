@@ -2,7 +2,8 @@
 // What the recording stand-ins of KVZDLL and TLXDLL were called with, and how they answer.
 //
 // Both stand-ins and the test that drives the program link this one library, so they share one
-// record: every call of either library, in order, with its text and level arguments.
+// record: every call of either library, in order, as the line of a transcript,
+// `KVZ_getFrstGroup("ITEM", 1)`: texts quoted, integers as they are.
 
 #include <cstdint>
 #include <functional>
@@ -15,8 +16,8 @@ namespace recorder {
 
 struct Call {
     std::string name;
-    std::vector<std::string> args;
-    bool operator==(const Call&) const = default;
+    std::vector<std::string> args;  // as they stand in the line: texts quoted
+    std::string line() const;
 };
 
 // The date and version the KVZDLL stand-in reports.
@@ -34,12 +35,14 @@ RECORDER_API void setAnswers(AnswerRule rule);
 RECORDER_API void setValues(ValueRule rule);
 RECORDER_API void setLastError(std::string text);
 
-// For the stand-ins: records a call and gives its answer.
+// The record as lines; with a prefix ("KVZ_", "Tolvix_"), only the calls of that library.
+RECORDER_API std::vector<std::string> transcript(const std::string& prefix = "");
+
+// For the stand-ins: a text argument as it stands in a line, "(null)" for none.
+RECORDER_API std::string quoted(const char* text);
+// Records a call and gives its answer.
 RECORDER_API int32_t record(const char* name, std::vector<std::string> args);
 RECORDER_API std::string value(const std::string& name);
 RECORDER_API const std::string& lastError();
-
-// Only the calls of one library: names that start with prefix ("KVZ_", "Tolvix_").
-RECORDER_API std::vector<Call> callsOf(const std::string& prefix);
 
 }  // namespace recorder

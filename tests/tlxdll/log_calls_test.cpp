@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -16,8 +15,10 @@
 #include <set>
 #include <string>
 
+#include "child_process.h"
 #include "file_bytes.h"
 #include "libs/tlxdll.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -43,22 +44,10 @@ int descriptorsOn(const fs::path& file) {
 
 class LogCalls : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "tlxdll-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        fs::current_path(directory_);
-    }
-    void TearDown() override {
-        Tolvix_Term();
-        fs::current_path(previous_);
-        fs::remove_all(directory_);
-    }
+    void TearDown() override { Tolvix_Term(); }
 
 private:
-    fs::path previous_;
-    fs::path directory_;
+    TempFolder folder_;
 };
 
 TEST_F(LogCalls, PlainLineIsTheTextAloneAndOnDiskAtOnce) {
@@ -203,25 +192,20 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Qarvex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Runs a whole session in a child that an alarm ends if any call blocks. Answers the wait status;
-// the child exits with the sum of the calls' answers.
-int sessionInChildStatus() {
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(5);
-        _exit(Tolvix_InitStd("Qarvex", "Qarvex") + Tolvix_StampP("      KVZDLL date") + Tolvix_P("[error]") +
-              Tolvix_Term());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
+// A whole session in a child, which is ended if any call blocks: every call is refused.
+::testing::AssertionResult sessionIsRefusedInAChild() {
+    return runInChild(
+        [] {
+            EXPECT_EQ(Tolvix_InitStd("Qarvex", "Qarvex") + Tolvix_StampP("      KVZDLL date") +
+                          Tolvix_P("[error]") + Tolvix_Term(),
+                      0);
+        },
+        std::chrono::seconds(5));
 }
 
 TEST_F(LogCalls, FifoWithoutReaderDoesNotBlock) {
     ASSERT_EQ(mkfifo("Qarvex.log", 0644), 0);
-    const int status = sessionInChildStatus();
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(sessionIsRefusedInAChild());
 }
 
 TEST_F(LogCalls, FifoWithReaderIsRefusedAndGetsNothing) {
@@ -229,13 +213,10 @@ TEST_F(LogCalls, FifoWithReaderIsRefusedAndGetsNothing) {
     const int reader = open("Qarvex.log", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
 
-    const int status = sessionInChildStatus();
+    EXPECT_TRUE(sessionIsRefusedInAChild());
     char byte = 0;
     const ssize_t got = read(reader, &byte, 1);
     close(reader);
-
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_LE(got, 0);
 }
 

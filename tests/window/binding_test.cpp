@@ -7,7 +7,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using recorder::Call;
-using Calls = std::vector<Call>;
+using Lines = std::vector<std::string>;
 
 namespace {
 
@@ -18,27 +18,27 @@ protected:
 
 TEST_F(Binding, EachProcedureCallsItsEntryPointOnceWithItsArguments) {
     QString value;
-    const std::pair<std::function<bool()>, Call> cases[] = {
-        {[] { return KVZDLL::NewFile(u"Order"_s); }, {"KVZ_newFile", {"Order"}}},
-        {[] { return KVZDLL::NewGroup(u"Date"_s); }, {"KVZ_newGroup", {"Date"}}},
-        {[] { return KVZDLL::NewAttribute(u"ID"_s); }, {"KVZ_newAttribute", {"ID"}}},
-        {[] { return KVZDLL::PutGroup(u"Date"_s, u"2000/1/1"_s); }, {"KVZ_putGroup", {"Date", "2000/1/1"}}},
-        {[] { return KVZDLL::PutAttribute(u"ID"_s, u"\u00e9"_s); }, {"KVZ_putAttribute", {"ID", "\xc3\xa9"}}},
-        {[] { return KVZDLL::GetFirstGroup(u"ITEM"_s, 1); }, {"KVZ_getFrstGroup", {"ITEM", "1"}}},
-        {[] { return KVZDLL::GetNextGroup(u"ITEM"_s, -2); }, {"KVZ_getNextGroup", {"ITEM", "-2"}}},
-        {[&] { return KVZDLL::GetAttribute(u"number"_s, value); }, {"KVZ_getAttribute", {"number"}}},
+    const std::pair<std::function<bool()>, std::string> cases[] = {
+        {[] { return KVZDLL::NewFile(u"Order"_s); }, R"(KVZ_newFile("Order"))"},
+        {[] { return KVZDLL::NewGroup(u"Date"_s); }, R"(KVZ_newGroup("Date"))"},
+        {[] { return KVZDLL::NewAttribute(u"ID"_s); }, R"(KVZ_newAttribute("ID"))"},
+        {[] { return KVZDLL::PutGroup(u"Date"_s, u"2000/1/1"_s); }, R"(KVZ_putGroup("Date", "2000/1/1"))"},
+        {[] { return KVZDLL::PutAttribute(u"ID"_s, u"\u00e9"_s); }, "KVZ_putAttribute(\"ID\", \"\xc3\xa9\")"},
+        {[] { return KVZDLL::GetFirstGroup(u"ITEM"_s, 1); }, R"(KVZ_getFrstGroup("ITEM", 1))"},
+        {[] { return KVZDLL::GetNextGroup(u"ITEM"_s, -2); }, R"(KVZ_getNextGroup("ITEM", -2))"},
+        {[&] { return KVZDLL::GetAttribute(u"number"_s, value); }, R"(KVZ_getAttribute("number"))"},
         {[] { return KVZDLL::ReadXmlFile(u"Qarvex.xml"_s, u"Order"_s); },
-         {"KVZ_readFile", {"Qarvex.xml", "Order"}}},
-        {[] { return KVZDLL::WriteXmlFile(u"Qarvex.xml"_s); }, {"KVZ_writeFile", {"Qarvex.xml"}}},
-        {[] { return KVZDLL::ResetDocument(); }, {"KVZ_reset", {}}},
+         R"(KVZ_readFile("Qarvex.xml", "Order"))"},
+        {[] { return KVZDLL::WriteXmlFile(u"Qarvex.xml"_s); }, R"(KVZ_writeFile("Qarvex.xml"))"},
+        {[] { return KVZDLL::ResetDocument(); }, "KVZ_reset()"},
     };
-    for (const auto& [procedure, call] : cases) {
-        SCOPED_TRACE(call.name);
+    for (const auto& [procedure, line] : cases) {
+        SCOPED_TRACE(line);
         for (const int32_t flag : {1, -1, 2, 0}) {
             recorder::calls().clear();
             recorder::setAnswers([flag](const Call&, std::size_t) { return flag; });
             EXPECT_EQ(procedure(), flag != 0) << flag;
-            EXPECT_EQ(recorder::calls(), Calls{call});
+            EXPECT_EQ(recorder::transcript(), Lines{line});
         }
     }
 }

@@ -4,14 +4,13 @@
 
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "order_files.h"
 #include "temp_folder.h"
-#include "window_probe.h"
+#include "window_seam.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,43 +18,44 @@ namespace {
 
 class RealLibraries : public ::testing::Test {
 protected:
-    void SetUp() override { window = std::make_unique<WindowProbe>(); }
+    void SetUp() override { window = std::make_unique<Qarvex>(); }
 
-    QStringList logLines() { return ::logLines(folder.file(u"Qarvex.log"_s)); }
+    QStringList logLines() { return ::logLines(QString::fromStdString(folder.file("Qarvex.log"))); }
 
     TempFolder folder;
-    std::unique_ptr<WindowProbe> window;
+    std::unique_ptr<Qarvex> window;
 };
 
 TEST_F(RealLibraries, StartUpStampsTheLibraryDateAndVersion) {
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].endsWith(u"       KVZDLL date 2026-12-22, version 1.0.0"_s))
+    EXPECT_TRUE(lines[0].endsWith(
+        QStringLiteral("       KVZDLL date " KVZDLL_RELEASE_DATE ", version " KVZDLL_VERSION)))
         << lines[0].toStdString();
 }
 
 TEST_F(RealLibraries, ReadingBeforeAnyWriteShowsOnlyTheHeadingAndLogsWhy) {
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
     EXPECT_EQ(window->text6(), u"1st read"_s);
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].contains(u"Qarvex.xml"_s)) << lines[1].toStdString();
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
     EXPECT_EQ(window->text6(), u"2nd read"_s);
 }
 
 TEST_F(RealLibraries, AWriteThenReadsShowTheFourteenValues) {
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
-    EXPECT_EQ(window->text6(), u"1st read"_s + kOrderValueLines);
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
-    EXPECT_EQ(window->text6(), u"2nd read"_s + kOrderValueLines);
+    QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(window->text6(), u"1st read"_s + orderValueLines());
+    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(window->text6(), u"2nd read"_s + orderValueLines());
     EXPECT_EQ(logLines().size(), 1);
 }
 
 // Qarvex.xml as the write command saves it, with its last count items.
 std::string orderWithoutLastItems(int count) {
-    std::string xml(kOrderXml);
+    std::string xml = orderXml();
     for (int i = 0; i < count; ++i) {
         const std::size_t last = xml.rfind("  <ITEM ");
         xml.erase(last, xml.find("</ITEM>\n", last) + 8 - last);
@@ -65,7 +65,7 @@ std::string orderWithoutLastItems(int count) {
 
 // The first count lines that a read of the whole order shows, after the heading.
 QString firstValueLines(qsizetype count) {
-    const QStringList lines = kOrderValueLines.split(u"\r\n"_s).mid(1, count);
+    const QStringList lines = orderValueLines().split(u"\r\n"_s).mid(1, count);
     return u"\r\n"_s + lines.join(u"\r\n"_s);
 }
 
@@ -99,15 +99,15 @@ class OrderFileRead : public RealLibraries, public ::testing::WithParamInterface
 // only what the file holds where the step looks shows.
 TEST_P(OrderFileRead, ShowsOnlyWhatTheFileHoldsWhereEachStepLooks) {
     const OrderFile& order = GetParam();
-    std::ofstream(folder.file(u"Qarvex.xml"_s).toStdString(), std::ios::binary) << order.xml;
-    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    putFileBytes(folder.file("Qarvex.xml"), order.xml);
+    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
     EXPECT_EQ(window->text6(), u"1st read"_s + order.shown);
     EXPECT_EQ(logLines().mid(1), order.logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, OrderFileRead,
-    ::testing::Values(OrderFile{"twoItems", std::string(kOrderXml), kOrderValueLines, {}},
+    ::testing::Values(OrderFile{"twoItems", orderXml(), orderValueLines(), {}},
                       OrderFile{"oneItem", orderWithoutLastItems(1), firstValueLines(9),
                                 itemNotFound(u"no group \"ITEM\" follows group \"ITEM\" at level 1"_s)},
                       OrderFile{"noItem", orderWithoutLastItems(2), firstValueLines(4),

@@ -14,7 +14,8 @@ mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 qarvex="$prefix/bin/qarvex"
 start_qarvex
-click_twips 1147 367   # Write Qarvex.xml
+click_control Command1
+wait_until test -s Qarvex.xml || fail "no Qarvex.xml where it ran"
 close_qarvex
 [ "$status" -eq 0 ] || fail "exit status $status"
 xmllint --noout Qarvex.xml || fail "no well-formed Qarvex.xml where it ran"

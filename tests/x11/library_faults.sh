@@ -54,8 +54,9 @@ cp "$without_read" "$work/lib/libKVZDLL.so"
 cd "$work/run"
 qarvex="$work/bin/qarvex"
 start_qarvex
-click_twips 1147 367   # Write Qarvex.xml
-click_twips 3307 367   # Read Qarvex.xml
+click_control Command1
+wait_until grep -qx "this library makes no documents" Qarvex.log || fail "log: $(cat Qarvex.log)"
+click_control Command2
 dismiss_run_time_error "entry point \"_KVZ_readFile@8\" (exported as \"KVZ_readFile\") not found in library \"KVZDLL\" (\"$work/lib/libKVZDLL.so\")"
 [ "$(wc -l < Qarvex.log)" -eq 2 ] || fail "log: $(cat Qarvex.log)"
 sed -n 1p Qarvex.log | grep -q '       KVZDLL date 2026-12-22, version 0\.0\.1$' || fail "log: $(cat Qarvex.log)"

@@ -1,8 +1,11 @@
 # Shared by the real-window tests: a virtual display, the program started in an empty folder,
-# and its window found by caption.
+# its window found by caption, and waits for what a user would see.
 #   $1: the qarvex executable   $2: the close_window helper
 
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures="$here/../fixtures"
+. "$here/window_points.sh"
 
 if [ -z "${QARVEX_XVFB:-}" ]; then
   QARVEX_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$@"
@@ -35,20 +38,23 @@ start_qarvex() {
 close_qarvex() {
   "$close_window" "$wid" || fail "could not send WM_DELETE_WINDOW"
   status=0
-  timeout 20 sh -c "while kill -0 $pid 2>/dev/null; do sleep 0.1; done" || fail "qarvex did not end after close"
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "qarvex did not end after close"
   wait "$pid" || status=$?
   pid=""
 }
 
-# The position of a point given in twips, in the window's pixels.
-twips_to_pixels() {
-  width=$(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p')
-  echo $(( $1 * width / 4680 ))
+# What Text6 shows, with LF line breaks: selected and copied as a user would, then read from the
+# clipboard once the program has it.
+copy_text6() {
+  click_control Text6
+  xdotool key ctrl+a ctrl+c
+  wait_until xclip -o -selection clipboard || fail "nothing on the clipboard"
+  shown=$(xclip -o -selection clipboard | tr -d '\r')
 }
 
-click_twips() {
-  xdotool mousemove --window "$wid" "$(twips_to_pixels "$1")" "$(twips_to_pixels "$2")" click 1
-  sleep 0.3
+# What Text6 shows after the first read of the order document.
+order_read_once() {
+  printf '1st read\n%s' "$(cat "$fixtures/order_values.txt")"
 }
 
 # The stamped start-up line, alone in the log.

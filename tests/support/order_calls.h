@@ -1,0 +1,30 @@
+#pragma once
+// The commands' steps (window/order_steps.h) made straight through the C entry points, for the
+// library's tests and the fuzzers, which run without the window.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "libs/kvzdll.h"
+#include "window/order_steps.h"
+
+// Makes the step's call; a getAttribute fills fetched with the value cut at the first NUL.
+inline int32_t perform(const order::Step& step, std::string& fetched) {
+    char buffer[256] = {};
+    int32_t result = 0;
+    switch (step.call) {
+        case order::newGroup: return KVZ_newGroup(step.name);
+        case order::newAttribute: return KVZ_newAttribute(step.name);
+        case order::putGroup: return KVZ_putGroup(step.name, step.value);
+        case order::putAttribute: return KVZ_putAttribute(step.name, step.value);
+        case order::getFirstGroup: return KVZ_getFrstGroup(step.name, step.level);
+        case order::getNextGroup: return KVZ_getNextGroup(step.name, step.level);
+        case order::writeFile: return KVZ_writeFile(step.name);
+        case order::getAttribute:
+            result = KVZ_getAttribute(step.name, buffer);
+            fetched = std::string(buffer, strnlen(buffer, sizeof buffer));
+            return result;
+    }
+    return 0;
+}
