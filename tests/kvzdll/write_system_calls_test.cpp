@@ -106,6 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
               "cannot sync the folder of \"Qarvex.xml\": Input/output error"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.label; });
 
+// Starting the writeback early is only a hint: the final fsync reports what went wrong.
+TEST_F(SystemCallTest, AFailedWritebackHintChangesNothing) {
+    const std::string text(std::size_t{3} << 20, 'x');  // large enough to start the writeback
+    ASSERT_TRUE(ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(ok(KVZ_putGroup("Order", text.c_str())));
+    failCall<&kvz::SystemCalls::sync_file_range>(0);
+    ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
+    EXPECT_EQ(fileBytes("Qarvex.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order>" + text + "</Order>\n");
+    EXPECT_LT(FailingCall<decltype(kvz::system_calls.sync_file_range)>::before, 0) << "no hint was given";
+}
+
 // What was synced, in order with the rename.
 std::vector<std::string>& events() {
     static std::vector<std::string> events;
