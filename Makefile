@@ -8,7 +8,7 @@ JOBS := $$(nproc)
 FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test sanitize fuzz bench package check-package format check-format lint clean
+.PHONY: all deps configure build run test check-builds sanitize fuzz bench package check-package format check-format lint clean
 
 all: build
 
@@ -26,6 +26,13 @@ run: build
 
 test: build
 	ctest --preset release -j$(JOBS)
+
+# The builds that make test does not make, warnings as errors: everything at -O3 with GCC, as a
+# plain Release build makes it, and the program and its libraries with clang.
+check-builds: deps
+	@for preset in gcc-release clang; do \
+	  cmake --preset $$preset > /dev/null && cmake --build --preset $$preset -j$(JOBS) || exit 1; \
+	done
 
 # Every test again, on a build with AddressSanitizer, UndefinedBehaviorSanitizer and leak checks.
 sanitize: deps
@@ -68,4 +75,4 @@ lint: build
 	  && echo "lint: clean" || { grep -E -A3 "(error|warning):" $(BUILD)/lint.log; exit 1; }
 
 clean:
-	rm -rf $(BUILD) build-debug $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-debug build-gcc-release build-clang $(SANITIZE_BUILD) $(FUZZ_BUILD)

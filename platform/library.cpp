@@ -66,7 +66,7 @@ std::string cutShort(const std::string& path) {
 
 std::string libraryFolder() {
     const std::string bin = executableFolder();
-    return bin.substr(0, bin.rfind('/')) + "/lib";
+    return bin.substr(0, bin.rfind('/')) + "/" QARVEX_LIBRARY_FOLDER;
 }
 
 void* Library::handle() {
