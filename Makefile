@@ -9,7 +9,7 @@ JOBS := $$(nproc)
 FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test check-builds sanitize fuzz bench package check-package format check-format lint clean
+.PHONY: all deps configure build run test check-builds check-minimal-build sanitize fuzz bench package check-package format check-format lint clean
 
 all: build
 
@@ -34,6 +34,11 @@ check-builds: deps
 	@for preset in gcc-release clang; do \
 	  cmake --preset $$preset > /dev/null && cmake --build --preset $$preset -j$(JOBS) || exit 1; \
 	done
+
+# The program and its libraries on a fresh Debian 12 root with nothing but the compiler, CMake,
+# Qt 6 and pugixml: a packager's Release build with Debian's default flags and no workbench.
+check-minimal-build: deps
+	tests/package/minimal_build.sh
 
 # Every test again, on a build with AddressSanitizer, UndefinedBehaviorSanitizer and leak checks.
 sanitize: deps

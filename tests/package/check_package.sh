@@ -14,11 +14,5 @@ lintian --fail-on error,warning "$deb"
 echo "lintian: no error, no warning"
 
 echo "== a fresh Debian 12 root"
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-# From the mirrors of this machine's Debian, or Debian's own when it names none.
-set -- bookworm /dev/null
-[ ! -f /etc/apt/sources.list.d/debian.sources ] || set -- "$@" /etc/apt/sources.list.d/debian.sources
-# The root lives as long as mmdebstrap runs: the checks run as its last hook, then it goes.
-$sudo mmdebstrap --variant=apt --quiet \
-  --customize-hook="sh '$here/in_fresh_root.sh' \"\$1\" '$deb' '$close_window'" "$@"
+sh "$here/fresh_root.sh" --customize-hook="sh '$here/in_fresh_root.sh' \"\$1\" '$deb' '$close_window'"
 echo "PASS"
