@@ -1,6 +1,6 @@
-// Arbitrary sequences of calls of the library's 14 entry points, with arbitrary names, values and
-// levels, writing and reading files in a private folder; after each call, the rules that hold
-// whatever came before it.
+// Arbitrary sequences of calls of the library's 14 entry points that do the work (every text they
+// return is released with the fifteenth), with arbitrary names, values and levels, writing and
+// reading files in a private folder; after each call, the rules that hold whatever came before it.
 //
 // Every value is taken from the input in a statement of its own: the order in which a function's
 // arguments are evaluated differs between compilers, and a kept input must mean the same calls
@@ -150,13 +150,13 @@ private:
             case kGetFrstGroup: {
                 const char* group = text(name);
                 const int32_t depth = level();
-                outcome(KVZ_getFrstGroup(group, depth));
+                selected(KVZ_getFrstGroup(group, depth), group, depth);
                 break;
             }
             case kGetNextGroup: {
                 const char* group = text(name);
                 const int32_t depth = level();
-                outcome(KVZ_getNextGroup(group, depth));
+                selected(KVZ_getNextGroup(group, depth), group, depth);
                 break;
             }
             case kGetAttribute: fetch(text(name)); break;
@@ -225,6 +225,12 @@ private:
         error_ = last_error();
         require(!error_.empty(), "a failed call says why");
         return false;
+    }
+
+    // A selection that fails with a name and a level of at least 0 leaves no group to read.
+    void selected(int32_t result, const char* group, int32_t depth) {
+        if (outcome(result) || group == nullptr || depth < 0) return;
+        require(!fetch(group).has_value(), "after a failed selection nothing is selected");
     }
 
     // KVZ_getAttribute through the fenced buffer: nothing outside the 256 bytes touched, nothing

@@ -51,7 +51,7 @@ const std::string& private_folder() {
 std::string taken(char* text) {
     require(text != nullptr, "a text is always answered");
     std::string result(text, static_cast<std::size_t>(shared_text_length(text)));
-    shared_text_free(text);
+    KVZ_freeText(text);
     require(result.find('\0') == std::string::npos, "a text answered holds no NUL");
     return result;
 }

@@ -42,69 +42,99 @@ void Document::create(const char* root) {
         throw Failure("cannot start a document with the root " + quoted(root) + ": not an XML name");
     }
     reset();
-    selection_.push_back(allocated(tree_.append_child(root)));
+    const pugi::xml_node node = allocated(tree_.append_child(root));
+    selection_.push_back(node);
+    root_ = node;
 }
 
 void Document::read(const char* file_name, const char* root) {
-    selection_.clear();
+    reset();
     read_document(tree_, file_name, root);
     selection_.push_back(tree_.document_element());
+    root_ = selection_.front();
 }
 
 void Document::write(const char* file_name) const {
-    if (selection_.empty()) throw Failure("no document to write to " + quoted(file_name));
-    const pugi::xml_node root = selection_.front();
+    if (!root_) throw Failure("no document to write to " + quoted(file_name));
+    const pugi::xml_node root = root_;
     replace_file(file_name, [root](int fd) { write_xml(root, fd); });
 }
 
 void Document::reset() {
+    root_ = pugi::xml_node();
     selection_.clear();
+    failed_level_.reset();
     tree_.reset();
 }
 
-std::size_t Document::depth_of(int32_t level) {
+std::size_t Document::depth_to_select(const char* name, int32_t level) const {
+    if (!root_) throw Failure("no document to select group " + quoted(name) + " in");
     if (level < 0) throw Failure("level " + std::to_string(level) + " is negative");
     return static_cast<std::size_t>(level);
 }
 
 void Document::select_first(const char* name, int32_t level) {
-    if (selection_.empty()) throw Failure("no document to select group " + quoted(name) + " in");
-    const std::size_t depth = depth_of(level);
-    pugi::xml_node found;
-    if (depth == 0) {
-        found = selection_.front();
-        if (std::strcmp(found.name(), name) != 0) {
-            throw Failure("the root is " + group(found) + ", not " + quoted(name));
-        }
-    } else {
-        if (depth > selection_.size()) {
-            throw Failure("no group is selected at " + level_text(depth - 1) + " to search for " +
-                          quoted(name) + " at " + level_text(depth));
-        }
-        const pugi::xml_node parent = selection_[depth - 1];
-        // The tree holds only elements and texts, and texts have no name.
-        found = parent.child(name);
-        if (!found) throw Failure(group(parent) + " has no group " + quoted(name));
+    const std::size_t depth = depth_to_select(name, level);
+    try {
+        select_at(depth, first_at(name, depth));
+    } catch (...) {
+        forget_from(depth);
+        throw;
     }
-    selection_.resize(depth);
-    selection_.push_back(found);
 }
 
 void Document::select_next(const char* name, int32_t level) {
-    if (selection_.empty()) throw Failure("no document to select group " + quoted(name) + " in");
-    const std::size_t depth = depth_of(level);
+    const std::size_t depth = depth_to_select(name, level);
+    try {
+        select_at(depth, next_at(name, depth));
+    } catch (...) {
+        forget_from(depth);
+        throw;
+    }
+}
+
+pugi::xml_node Document::first_at(const char* name, std::size_t depth) const {
+    if (depth == 0) {
+        if (std::strcmp(root_.name(), name) != 0) {
+            throw Failure("the root is " + group(root_) + ", not " + quoted(name));
+        }
+        return root_;
+    }
+    if (depth > selection_.size()) {
+        throw Failure("no group is selected at " + level_text(depth - 1) + " to search for " + quoted(name) +
+                      " at " + level_text(depth));
+    }
+    const pugi::xml_node parent = selection_[depth - 1];
+    // The tree holds only elements and texts, and texts have no name.
+    const pugi::xml_node found = parent.child(name);
+    if (!found) throw Failure(group(parent) + " has no group " + quoted(name));
+    return found;
+}
+
+pugi::xml_node Document::next_at(const char* name, std::size_t depth) const {
     if (depth >= selection_.size()) throw Failure("no group is selected at " + level_text(depth));
     const pugi::xml_node current = selection_[depth];
     const pugi::xml_node found = current.next_sibling(name);
     if (!found) {
         throw Failure("no group " + quoted(name) + " follows " + group(current) + " at " + level_text(depth));
     }
+    return found;
+}
+
+void Document::select_at(std::size_t depth, pugi::xml_node found) {
     selection_.resize(depth);
     selection_.push_back(found);
+    failed_level_.reset();
+}
+
+void Document::forget_from(std::size_t depth) noexcept {
+    if (depth < selection_.size()) selection_.resize(depth);
+    failed_level_ = depth;
 }
 
 pugi::xml_node Document::selected() const {
-    if (selection_.empty()) throw Failure("no document is open");
+    if (!root_) throw Failure("no document is open");
+    if (failed_level_) throw Failure("no group is selected at " + level_text(*failed_level_));
     return selection_.back();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -27,8 +28,11 @@ public:
     // Moves the selection at level to the next group called name after it, forgetting deeper
     // selections.
     void select_next(const char* name, int32_t level);
+    // Either one, failing once there is a document and level is not negative, leaves nothing
+    // selected at level or deeper, and the calls below fail until a selection succeeds: none of
+    // them acts on a group other than the one the caller last asked for.
 
-    // The calls below act on the deepest selected group.
+    // The calls below act on the group selected last (the root of a new or loaded document).
     void add_group(const char* name);
     void add_attribute(const char* name);
     // Replaces the text of the selected group, which must be called name.
@@ -40,13 +44,22 @@ public:
     void get(const char* name, char* buffer, std::size_t capacity) const;
 
 private:
+    // The level of a selection, once there is a document to select in and level is not negative.
+    std::size_t depth_to_select(const char* name, int32_t level) const;
+    pugi::xml_node first_at(const char* name, std::size_t depth) const;
+    pugi::xml_node next_at(const char* name, std::size_t depth) const;
+    void select_at(std::size_t depth, pugi::xml_node found);
+    void forget_from(std::size_t depth) noexcept;
+    // The group the put and get calls act on.
     pugi::xml_node selected() const;
-    // The level as an index into selection_, refused when negative.
-    static std::size_t depth_of(int32_t level);
 
     pugi::xml_document tree_;
-    // Index 0 is the root; empty when there is no document.
+    // Empty when there is no document.
+    pugi::xml_node root_;
+    // The selected group of each level from the root (index 0) down.
     std::vector<pugi::xml_node> selection_;
+    // The level of the last selection, when it failed: nothing is selected there.
+    std::optional<std::size_t> failed_level_;
 };
 
 }  // namespace kvz

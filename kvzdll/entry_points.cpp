@@ -116,4 +116,6 @@ char* KVZ_getDate(void) { return shared(KVZDLL_RELEASE_DATE); }
 
 char* KVZ_getVersion(void) { return shared(KVZDLL_VERSION); }
 
+void KVZ_freeText(char* text) { shared_text_free(text); }
+
 }  // extern "C"

@@ -6,10 +6,12 @@
 //
 // Texts are narrow (UTF-8 here) and NUL-terminated. Every entry point that returns int32_t
 // answers nonzero on success and 0 on failure; a failure sets the text that KVZ_getLastError
-// returns. A null pointer where a text or the buffer belongs is refused and changes nothing. Texts returned
-// as char* are shared texts (platform/shared_text.h): the caller releases them with shared_text_free.
+// returns. A null pointer where a text or the buffer belongs is refused and changes nothing.
+// A text returned as char* is the caller's: read it as a C string, and release it once with
+// KVZ_freeText, never with free().
 //
-// This header is both the library's list of exports and the program's declaration of them.
+// This header is both the library's list of exports and the program's declaration of them; it
+// is plain C, and installed beside the library (include/kvzdll.h).
 
 #include <stdint.h>
 
@@ -42,8 +44,14 @@ KVZ_API int32_t KVZ_putAttribute(const char* name, const char* value);
 // at depth level - 1 (level 0: the root, if it is called name). Deeper selections are forgotten.
 KVZ_API int32_t KVZ_getFrstGroup(const char* name, int32_t level);
 
-// Selects the next group called name after the one selected at depth level.
+// Selects the next group called name after the one selected at depth level. Deeper selections
+// are forgotten.
 KVZ_API int32_t KVZ_getNextGroup(const char* name, int32_t level);
+
+// After either of the two fails, nothing is selected at level or deeper; the selections above
+// level stay. Until a selection succeeds, KVZ_getAttribute, KVZ_newGroup, KVZ_newAttribute,
+// KVZ_putGroup and KVZ_putAttribute fail, naming the level, and so does a selection below it.
+// Without a document, with a null name or with a negative level, they fail and change nothing.
 
 // Writes into buffer (256 bytes) the selected group's text value when name is the group's own
 // name, otherwise the value of its attribute name: NUL-terminated when shorter than 256 bytes,
@@ -69,8 +77,12 @@ KVZ_API char* KVZ_getDate(void);
 // The library's version, "major.minor.patch".
 KVZ_API char* KVZ_getVersion(void);
 
+// Releases a text that one of the three calls above returned; a null pointer is ignored.
+KVZ_API void KVZ_freeText(char* text);
+
 // Known to callers of the library but not provided by this one: declared so that a call fails
-// at run time, when it is looked up, rather than going unnoticed.
+// at run time, when it is looked up, rather than going unnoticed (and a program linked against
+// the library fails to link).
 KVZ_API int32_t KVZ_getLastGroup(const char* name, int32_t level);
 KVZ_API int32_t KVZ_getStream(void);
 KVZ_API int32_t KVZ_newStream(const char* name, const char* value);

@@ -21,6 +21,7 @@ QARVEX_FORWARD(kvzdll, int32_t, KVZ_reset, (void), ())
 QARVEX_FORWARD(kvzdll, char*, KVZ_getLastError, (void), ())
 QARVEX_FORWARD(kvzdll, char*, KVZ_getDate, (void), ())
 QARVEX_FORWARD(kvzdll, char*, KVZ_getVersion, (void), ())
+QARVEX_FORWARD(kvzdll, void, KVZ_freeText, (char* text), (text))
 
 QARVEX_FORWARD(kvzdll, int32_t, KVZ_getLastGroup, (const char* name, int32_t level), (name, level))
 QARVEX_FORWARD(kvzdll, int32_t, KVZ_getStream, (void), ())

@@ -1,7 +1,9 @@
 #pragma once
 // TLXDLL: a line log. Each call writes one whole line and flushes it; a text never spans more
-// than one line, control characters in it are written escaped. Calls while the log is closed do
-// nothing. Every entry point answers nonzero when it wrote or did what it was asked, 0 otherwise.
+// than one line, control characters and the Unicode line breaks in it are written escaped. A
+// call that cannot write its whole line (a full disk) answers 0, and the next line written
+// starts on a line of its own. Calls while the log is closed do nothing. Every entry point
+// answers nonzero when it wrote or did what it was asked, 0 otherwise.
 //
 // This header is both the library's list of exports and the program's declaration of them.
 

@@ -1,5 +1,8 @@
 #include "tlxdll/line_format.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <stdio.h>
 #include <time.h>
 
@@ -20,12 +23,36 @@ std::string localStamp(std::chrono::system_clock::time_point instant) {
     return stamp;
 }
 
+namespace {
+
+// The line breaks of Unicode beyond CR and LF, in UTF-8, with their escapes.
+struct UnicodeBreak {
+    std::string_view utf8;
+    std::string_view escape;
+};
+constexpr UnicodeBreak kUnicodeBreaks[] = {
+    {"\xc2\x85", "\\u0085"},      // NEXT LINE
+    {"\xe2\x80\xa8", "\\u2028"},  // LINE SEPARATOR
+    {"\xe2\x80\xa9", "\\u2029"},  // PARAGRAPH SEPARATOR
+};
+
+}  // namespace
+
 std::string escaped(std::string_view text) {
     static constexpr char hexDigits[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::string_view rest = text.substr(at);
+        const auto* unicodeBreak =
+            std::find_if(std::begin(kUnicodeBreaks), std::end(kUnicodeBreaks),
+                         [rest](const UnicodeBreak& b) { return rest.starts_with(b.utf8); });
+        if (unicodeBreak != std::end(kUnicodeBreaks)) {
+            out += unicodeBreak->escape;
+            at += unicodeBreak->utf8.size() - 1;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(text[at]);
         switch (byte) {
             case '\r': out += "\\r"; break;
             case '\n': out += "\\n"; break;
@@ -37,7 +64,7 @@ std::string escaped(std::string_view text) {
                     out += hexDigits[byte >> 4];
                     out += hexDigits[byte & 0xf];
                 } else {
-                    out += c;
+                    out += text[at];
                 }
         }
     }

@@ -11,6 +11,23 @@ namespace tlxdll {
 namespace {
 
 int logFd = -1;
+// The log ends inside a line that a write cut short, so the next line must begin with a line
+// feed of its own. Nothing is taken back: another process may have appended to the log since.
+bool insideALine = false;
+
+// Whether the file at path ends inside a line, as a run that was cut short can leave it. A file
+// that cannot be read counts as ending at a line's end.
+bool endsInsideALine(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat status {};
+    char last = '\n';
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        if (pread(fd, &last, 1, status.st_size - 1) != 1) last = '\n';
+    }
+    close(fd);
+    return last != '\n';
+}
 
 }  // namespace
 
@@ -29,24 +46,25 @@ bool openLog(const char* name) {
         return false;
     }
     logFd = fd;
+    insideALine = endsInsideALine(path);
     return true;
 }
 
 bool writeLine(std::string line) {
     if (logFd < 0) return false;
+    if (insideALine) line.insert(line.begin(), '\n');
     line += '\n';
-    const char* rest = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        const ssize_t written = write(logFd, rest, left);
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t written = write(logFd, line.data() + done, line.size() - done);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return false;
+            break;
         }
-        rest += written;
-        left -= static_cast<size_t>(written);
+        done += static_cast<size_t>(written);
     }
-    return true;
+    if (done > 0) insideALine = line[done - 1] != '\n';
+    return done == line.size();
 }
 
 bool closeLog() {

@@ -33,6 +33,11 @@ const ErrorText kErrorTexts[] = {
      "tab\\t vt\\x0b ff\\x0c bell\\x07 esc\\x1b[2K del\\x7f"},
     // Doubled, so that a backslash and an n in the text never read as an escaped line feed.
     {"backslashes", "C:\\new\\r", "C:\\\\new\\\\r"},
+    // NEL, LINE SEPARATOR and PARAGRAPH SEPARATOR: line breaks to readers that know Unicode.
+    {"unicodeLineBreaks",
+     "one\xc2\x85two\xe2\x80\xa8three\xe2\x80\xa9"
+     "four",
+     "one\\u0085two\\u2028three\\u2029four"},
 };
 
 class ForgedLineTest : public ::testing::TestWithParam<ErrorText> {
@@ -66,6 +71,11 @@ TEST_P(ForgedLineTest, EveryFailedCallIsOneLine) {
     const auto rawControl = [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7f; };
     EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), rawControl))
         << "a control character other than the line feeds stands in the log";
+    const QString text = QString::fromUtf8(bytes);
+    for (const char16_t lineBreak : {u'\u0085', u'\u2028', u'\u2029'}) {
+        EXPECT_FALSE(text.contains(QChar(lineBreak)))
+            << "U+" << std::hex << int(lineBreak) << " stands in the log";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ForgedLineTest, ::testing::ValuesIn(kErrorTexts),

@@ -1,5 +1,6 @@
 #include "private_disk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -33,6 +34,16 @@ void mountPrivateDisk(const std::filesystem::path& folder, std::size_t size) {
     ASSERT_TRUE(enterPrivateMountNamespace()) << std::strerror(errno);
     const std::string options = "size=" + std::to_string(size) + ",mode=0755";
     ASSERT_EQ(::mount("qarvex-test", folder.c_str(), "tmpfs", 0, options.c_str()), 0) << std::strerror(errno);
+}
+
+void fillDisk(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
+    ::close(fd);
 }
 
 void remountPrivateDisk(const std::filesystem::path& folder, bool readOnly) {

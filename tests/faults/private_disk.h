@@ -14,5 +14,8 @@ bool privateMountsAllowed();
 // Mounts a tmpfs of size bytes on folder, in a new mount namespace of the calling process.
 void mountPrivateDisk(const std::filesystem::path& folder, std::size_t size);
 
+// Writes to file until the disk it is on has no room left, not a byte.
+void fillDisk(const std::filesystem::path& file);
+
 // Makes the disk mounted on folder read-only, or writable again.
 void remountPrivateDisk(const std::filesystem::path& folder, bool readOnly);

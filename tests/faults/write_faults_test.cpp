@@ -2,13 +2,9 @@
 // temporary file is left, one log line names the cause, and the closing reset still runs.
 // Root writes whatever the modes say, so the faults come from a small disk of the test's own.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,17 +29,6 @@ void writeFile(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// Writes to path until the disk has no room left, not a byte.
-void fillTheDisk(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0) << std::strerror(errno);
-    const std::string block(4096, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
-    ::close(fd);
-}
-
 struct WriteFault {
     const char* label;
     // Lays out, in the current directory (the disk), what was there before and the fault.
@@ -65,7 +50,7 @@ const WriteFault kWriteFaults[] = {
     {"diskFull",
      [] {
          writeFile("Qarvex.xml", kEarlierXml);
-         fillTheDisk("filler");
+         fillDisk("filler");
      },
      [] { fs::remove("filler"); }, "No space left on device"},
     {"fileIsAFolder",

@@ -11,8 +11,6 @@
 
 #include <pugixml.hpp>
 
-#include "platform/shared_text.h"
-
 void KvzdllTest::SetUp() {
     previous_ = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "kvzdll-test-XXXXXX").string();
@@ -30,7 +28,7 @@ void KvzdllTest::TearDown() {
 std::string KvzdllTest::lastError() {
     char* text = KVZ_getLastError();
     std::string result = text != nullptr ? text : "(null)";
-    shared_text_free(text);
+    KVZ_freeText(text);
     return result;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 std::string taken(char* text) {
     std::string result = text != nullptr ? std::string(text, shared_text_length(text)) : "(null)";
-    shared_text_free(text);
+    KVZ_freeText(text);
     return result;
 }
 
@@ -38,13 +38,13 @@ TEST(LibraryInfoTest, ExportsOnlyTheEntryPointsItDefines) {
     for (const char* name :
          {"KVZ_newFile", "KVZ_newGroup", "KVZ_newAttribute", "KVZ_putGroup", "KVZ_putAttribute",
           "KVZ_getFrstGroup", "KVZ_getNextGroup", "KVZ_getAttribute", "KVZ_readFile", "KVZ_writeFile",
-          "KVZ_reset", "KVZ_getLastError", "KVZ_getDate", "KVZ_getVersion"}) {
+          "KVZ_reset", "KVZ_getLastError", "KVZ_getDate", "KVZ_getVersion", "KVZ_freeText"}) {
         EXPECT_NE(::dlsym(library, name), nullptr) << name;
     }
     for (const char* name :
          {"KVZ_getLastGroup", "KVZ_getStream", "KVZ_newStream", "KVZ_newGrpPutVal", "KVZ_PokeNewGrpPutVal",
           "KVZ_newAttPutVal", "KVZ_newComment", "KVZ_delGroup", "KVZ_delAttribute", "KVZ_delComment",
-          "XMLteaCryptKey", "XMLteaEncrypt", "XMLteaDecrypt", "shared_text_new"}) {
+          "XMLteaCryptKey", "XMLteaEncrypt", "XMLteaDecrypt", "shared_text_new", "shared_text_free"}) {
         EXPECT_EQ(::dlsym(library, name), nullptr) << name;
     }
     ::dlclose(library);

@@ -33,7 +33,6 @@ TEST_F(SelectionTest, NextSkipsOtherNamesUntilThereIsNoMore) {
     ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
     EXPECT_EQ(value("id"), "3");
     EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", 1)), "no group \"ITEM\" follows group \"ITEM\" at level 1");
-    EXPECT_EQ(value("id"), "3");
 }
 
 TEST_F(SelectionTest, NextStartsFromTheSelectedGroupWhateverItsName) {
@@ -76,25 +75,92 @@ TEST_F(SelectionTest, RootAtLevelZeroForgetsEverythingBelow) {
     ASSERT_TRUE(ok(KVZ_getFrstGroup("Order", 0)));
     EXPECT_EQ(value("kind"), "root");
     EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", 1)), "no group is selected at level 1");
-    EXPECT_EQ(failure(KVZ_getFrstGroup("ITEM", 0)), "the root is group \"Order\", not \"ITEM\"");
-    EXPECT_EQ(failure(KVZ_getNextGroup("Order", 0)), "no group \"Order\" follows group \"Order\" at level 0");
 }
 
-TEST_F(SelectionTest, FailedSelectionKeepsTheSelection) {
+struct FailedSelection {
+    const char* label;
+    int32_t (*call)();
+    const char* error;
+    int32_t level;
+    // A selection at that level that works again, as the kept selection above it lets it, and
+    // the value it then shows.
+    int32_t (*reselect)();
+    const char* value_name;
+    const char* value;
+};
+
+void PrintTo(const FailedSelection& failed, std::ostream* out) { *out << failed.label; }
+
+// From ITEM 2 and its first Part selected, a selection that fails.
+class FailedSelectionTest : public SelectionTest, public ::testing::WithParamInterface<FailedSelection> {
+protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
+        ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
+        ASSERT_TRUE(ok(KVZ_getFrstGroup("Part", 2)));
+        ASSERT_TRUE(ok(KVZ_writeFile("before.xml")));
+    }
+};
+
+TEST_P(FailedSelectionTest, LeavesNothingToActOnAtItsLevelUntilASelectionWorks) {
+    const FailedSelection& failed = GetParam();
+    EXPECT_EQ(failure(failed.call()), failed.error);
+
+    const std::string unselected = "no group is selected at level " + std::to_string(failed.level);
+    char buffer[256] = {};
+    EXPECT_EQ(failure(KVZ_getAttribute("id", buffer)), unselected);
+    EXPECT_EQ(failure(KVZ_getAttribute("Part", buffer)), unselected);
+    EXPECT_EQ(failure(KVZ_newGroup("Extra")), unselected);
+    EXPECT_EQ(failure(KVZ_newAttribute("extra")), unselected);
+    EXPECT_EQ(failure(KVZ_putGroup("Part", "changed")), unselected);
+    EXPECT_EQ(failure(KVZ_putAttribute("id", "changed")), unselected);
+    EXPECT_EQ(failure(KVZ_getFrstGroup("Part", failed.level + 1)),
+              unselected + " to search for \"Part\" at level " + std::to_string(failed.level + 1));
+    EXPECT_EQ(failure(KVZ_getNextGroup("Part", failed.level + 1)),
+              "no group is selected at level " + std::to_string(failed.level + 1));
+
+    ASSERT_TRUE(ok(failed.reselect()));
+    EXPECT_EQ(value(failed.value_name), failed.value);
+    ASSERT_TRUE(ok(KVZ_writeFile("after.xml")));
+    EXPECT_EQ(fileBytes("after.xml"), fileBytes("before.xml")) << "a call acted on a group all the same";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FailedSelectionTest,
+    ::testing::Values(FailedSelection{"firstAtLevel2", [] { return KVZ_getFrstGroup("Nothing", 2); },
+                                      "group \"ITEM\" has no group \"Nothing\"", 2,
+                                      [] { return KVZ_getFrstGroup("Part", 2); }, "Part", "p2a"},
+                      FailedSelection{"nextAtLevel2", [] { return KVZ_getNextGroup("Nothing", 2); },
+                                      "no group \"Nothing\" follows group \"Part\" at level 2", 2,
+                                      [] { return KVZ_getFrstGroup("Part", 2); }, "Part", "p2a"},
+                      FailedSelection{"firstAtLevel1", [] { return KVZ_getFrstGroup("Nothing", 1); },
+                                      "group \"Order\" has no group \"Nothing\"", 1,
+                                      [] { return KVZ_getFrstGroup("ITEM", 1); }, "id", "1"},
+                      FailedSelection{"nextAtLevel1", [] { return KVZ_getNextGroup("Note", 1); },
+                                      "no group \"Note\" follows group \"ITEM\" at level 1", 1,
+                                      [] { return KVZ_getFrstGroup("ITEM", 1); }, "id", "1"},
+                      FailedSelection{"rootAtLevel0", [] { return KVZ_getFrstGroup("ITEM", 0); },
+                                      "the root is group \"Order\", not \"ITEM\"", 0,
+                                      [] { return KVZ_getFrstGroup("Order", 0); }, "kind", "root"},
+                      FailedSelection{"nextAtLevel0", [] { return KVZ_getNextGroup("Order", 0); },
+                                      "no group \"Order\" follows group \"Order\" at level 0", 0,
+                                      [] { return KVZ_getFrstGroup("Order", 0); }, "kind", "root"},
+                      // Below what is selected: the selections above it stay, down to the Part at level 2.
+                      FailedSelection{"belowTheDeepestSelection", [] { return KVZ_getFrstGroup("Part", 4); },
+                                      "no group is selected at level 3 to search for \"Part\" at level 4", 4,
+                                      [] { return KVZ_getNextGroup("Part", 2); }, "Part", "p2b"}),
+    [](const ::testing::TestParamInfo<FailedSelection>& info) { return info.param.label; });
+
+TEST_F(SelectionTest, SelectionRefusedForItsArgumentsChangesNothing) {
     ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
     ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("Part", 2)));
-    ASSERT_TRUE(ok(KVZ_getNextGroup("Part", 2)));
-    EXPECT_EQ(failure(KVZ_getFrstGroup("Nothing", 2)), "group \"ITEM\" has no group \"Nothing\"");
-    EXPECT_EQ(failure(KVZ_getFrstGroup("Nothing", 1)), "group \"Order\" has no group \"Nothing\"");
-    EXPECT_EQ(failure(KVZ_getFrstGroup("Part", 4)),
-              "no group is selected at level 3 to search for \"Part\" at level 4");
     EXPECT_EQ(failure(KVZ_getFrstGroup("ITEM", -1)), "level -1 is negative");
     EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", -2)), "level -2 is negative");
-    EXPECT_EQ(value("Part"), "p2b");
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("Order", 0)));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-    EXPECT_EQ(value("id"), "1");
+    EXPECT_EQ(failure(KVZ_getFrstGroup(nullptr, 1)), "the group name is missing (null pointer)");
+    EXPECT_EQ(failure(KVZ_getNextGroup(nullptr, 1)), "the group name is missing (null pointer)");
+    EXPECT_EQ(value("id"), "2");
 }
 
 TEST_F(SelectionTest, NewGroupGoesUnderTheDeepestSelectionWhichStays) {

@@ -71,26 +71,35 @@ TEST_P(Escaped, KeepsTheTextOnOneLine) { EXPECT_EQ(tlxdll::escaped(GetParam().te
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Escaped,
-    ::testing::Values(EscapeCase{"Empty", "", ""},
-                      EscapeCase{"PrintableAsciiUnchanged", "  Order number   [no group]",
-                                 "  Order number   [no group]"},
-                      EscapeCase{"CarriageReturn", "a\rb", "a\\rb"}, EscapeCase{"LineFeed", "a\nb", "a\\nb"},
-                      EscapeCase{"CrLf", "a\r\nb", "a\\r\\nb"}, EscapeCase{"Tab", "a\tb", "a\\tb"},
-                      EscapeCase{"ControlByte01",
-                                 "a\x01"
-                                 "b",
-                                 "a\\x01b"},
-                      EscapeCase{"ControlByte1F", "\x1f", "\\x1f"},
-                      EscapeCase{"TerminalEscape", "\x1b[31m", "\\x1b[31m"},
-                      EscapeCase{"Delete", "a\x7f", "a\\x7f"}, EscapeCase{"Backslash", "a\\b", "a\\\\b"},
-                      // A literal backslash-n in the text must not read back as an escaped line feed.
-                      EscapeCase{"BackslashThenN", "\\n", "\\\\n"},
-                      EscapeCase{"Utf8Unchanged",
-                                 "Gr\xc3\xbc\xc3\x9f"
-                                 "e \xe2\x82\xac",
-                                 "Gr\xc3\xbc\xc3\x9f"
-                                 "e \xe2\x82\xac"},
-                      EscapeCase{"HighBytesUnchanged", "\x80\xff", "\x80\xff"}),
+    ::testing::Values(
+        EscapeCase{"Empty", "", ""},
+        EscapeCase{"PrintableAsciiUnchanged", "  Order number   [no group]", "  Order number   [no group]"},
+        EscapeCase{"CarriageReturn", "a\rb", "a\\rb"}, EscapeCase{"LineFeed", "a\nb", "a\\nb"},
+        EscapeCase{"CrLf", "a\r\nb", "a\\r\\nb"}, EscapeCase{"Tab", "a\tb", "a\\tb"},
+        EscapeCase{"ControlByte01",
+                   "a\x01"
+                   "b",
+                   "a\\x01b"},
+        EscapeCase{"ControlByte1F", "\x1f", "\\x1f"}, EscapeCase{"TerminalEscape", "\x1b[31m", "\\x1b[31m"},
+        EscapeCase{"Delete", "a\x7f", "a\\x7f"}, EscapeCase{"Backslash", "a\\b", "a\\\\b"},
+        // A literal backslash-n in the text must not read back as an escaped line feed.
+        EscapeCase{"BackslashThenN", "\\n", "\\\\n"},
+        EscapeCase{"Utf8Unchanged",
+                   "Gr\xc3\xbc\xc3\x9f"
+                   "e \xe2\x82\xac",
+                   "Gr\xc3\xbc\xc3\x9f"
+                   "e \xe2\x82\xac"},
+        EscapeCase{"HighBytesUnchanged", "\x80\xff", "\x80\xff"},
+        // The line breaks of Unicode, which some readers split lines at.
+        EscapeCase{"NextLine", "a\xc2\x85z", "a\\u0085z"},
+        EscapeCase{"LineSeparator", "a\xe2\x80\xa8z", "a\\u2028z"},
+        EscapeCase{"ParagraphSeparator", "a\xe2\x80\xa9z", "a\\u2029z"},
+        EscapeCase{"UnicodeBreaksInARow", "\xe2\x80\xa9\xc2\x85\xe2\x80\xa8", "\\u2029\\u0085\\u2028"},
+        // Their neighbours, and their bytes when they are not the whole character, stay.
+        EscapeCase{"NeighboursUnchanged", "\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa",
+                   "\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa"},
+        EscapeCase{"LoneBytesUnchanged", "\x85 \xe2\x80", "\x85 \xe2\x80"},
+        EscapeCase{"BackslashThenU", "\\u2028", "\\\\u2028"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

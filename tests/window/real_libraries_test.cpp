@@ -4,7 +4,10 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "order_files.h"
 #include "temp_folder.h"
@@ -49,5 +52,67 @@ TEST_F(RealLibraries, AWriteThenReadsShowTheFourteenValues) {
     EXPECT_EQ(window->text6(), u"2nd read"_s + kOrderValueLines);
     EXPECT_EQ(logLines().size(), 1);
 }
+
+// Qarvex.xml as the write command saves it, with its last count items.
+std::string orderWithoutLastItems(int count) {
+    std::string xml(kOrderXml);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t last = xml.rfind("  <ITEM ");
+        xml.erase(last, xml.find("</ITEM>\n", last) + 8 - last);
+    }
+    return xml;
+}
+
+// The first count lines that a read of the whole order shows, after the heading.
+QString firstValueLines(qsizetype count) {
+    const QStringList lines = kOrderValueLines.split(u"\r\n"_s).mid(1, count);
+    return u"\r\n"_s + lines.join(u"\r\n"_s);
+}
+
+// The log of an ITEM selection that fails, and of the eight steps after it that read that ITEM.
+QStringList itemNotFound(const QString& why) {
+    const QString inItem = u"no group is selected at level 1 to search for \"%1\" at level 2"_s;
+    const QString unselected = u"no group is selected at level 2"_s;
+    return {u"  ITEM         ["_s + why + u"]"_s,
+            u"  ITEM ID      [no group is selected at level 1]"_s,
+            u"    Part-number["_s + inItem.arg(u"Part-number"_s) + u"]"_s,
+            u"    Part-number["_s + unselected + u"]"_s,
+            u"     warehouse ["_s + unselected + u"]"_s,
+            u"    Description["_s + inItem.arg(u"Description"_s) + u"]"_s,
+            u"    Description["_s + unselected + u"]"_s,
+            u"    Quantity   ["_s + inItem.arg(u"Quantity"_s) + u"]"_s,
+            u"    Quantity   ["_s + unselected + u"]"_s};
+}
+
+struct OrderFile {
+    const char* label;
+    std::string xml;
+    QString shown;       // Text6 after the heading
+    QStringList logged;  // the log after its start-up line
+};
+
+void PrintTo(const OrderFile& order, std::ostream* out) { *out << order.label; }
+
+class OrderFileRead : public RealLibraries, public ::testing::WithParamInterface<OrderFile> {};
+
+// A group that is not there leaves nothing to read: each step that would read it is logged, and
+// only what the file holds where the step looks shows.
+TEST_P(OrderFileRead, ShowsOnlyWhatTheFileHoldsWhereEachStepLooks) {
+    const OrderFile& order = GetParam();
+    std::ofstream(folder.file(u"Qarvex.xml"_s).toStdString(), std::ios::binary) << order.xml;
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    EXPECT_EQ(window->text6(), u"1st read"_s + order.shown);
+    EXPECT_EQ(logLines().mid(1), order.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OrderFileRead,
+    ::testing::Values(OrderFile{"twoItems", std::string(kOrderXml), kOrderValueLines, {}},
+                      OrderFile{"oneItem", orderWithoutLastItems(1), firstValueLines(9),
+                                itemNotFound(u"no group \"ITEM\" follows group \"ITEM\" at level 1"_s)},
+                      OrderFile{"noItem", orderWithoutLastItems(2), firstValueLines(4),
+                                itemNotFound(u"group \"Order\" has no group \"ITEM\""_s) +
+                                    itemNotFound(u"no group is selected at level 1"_s)}),
+    [](const ::testing::TestParamInfo<OrderFile>& info) { return info.param.label; });
 
 }  // namespace

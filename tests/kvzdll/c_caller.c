@@ -1,0 +1,48 @@
+/* A C program that knows the libraries only by their installed headers and libraries: it takes
+   the document library's texts, logs one, and releases each with the library's own routine.
+     c_caller VERSION DATE: the version and date that the library must report */
+#include <stdio.h>
+#include <string.h>
+
+#include <kvzdll.h>
+#include <tlxdll.h>
+
+static int failures = 0;
+
+static void expect(int holds, const char* what) {
+    if (!holds) {
+        fprintf(stderr, "FAIL: %s\n", what);
+        ++failures;
+    }
+}
+
+static int is(const char* text, const char* expected) { return text != NULL && strcmp(text, expected) == 0; }
+
+int main(int argc, char** argv) {
+    char* version;
+    char* date;
+    char* error;
+
+    if (argc != 3) {
+        fprintf(stderr, "usage: c_caller VERSION DATE\n");
+        return 2;
+    }
+    version = KVZ_getVersion();
+    date = KVZ_getDate();
+    expect(is(version, argv[1]), "KVZ_getVersion answers the version");
+    expect(is(date, argv[2]), "KVZ_getDate answers the date");
+
+    expect(KVZ_getFrstGroup("Order", 0) == 0, "a selection without a document fails");
+    error = KVZ_getLastError();
+    expect(is(error, "no document to select group \"Order\" in"), "KVZ_getLastError says why");
+    expect(Tolvix_InitStd("c_caller", "c_caller") != 0, "the log opens");
+    expect(Tolvix_P(error) != 0, "the error is logged");
+    expect(Tolvix_Term() != 0, "the log closes");
+
+    KVZ_freeText(error);
+    KVZ_freeText(date);
+    KVZ_freeText(version);
+    KVZ_freeText(NULL);
+    if (failures == 0) puts("PASS");
+    return failures == 0 ? 0 : 1;
+}
