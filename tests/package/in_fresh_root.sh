@@ -59,7 +59,7 @@ left=$(comm -13 "$work/before" "$work/after" | sed 's/^\.//' | grep -Fx -f "$wor
 [ -z "$left" ] || fail "left behind by the purge:
 $left"
 named=$(cd "$root" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./tmp \) -prune -o \
-  \( -iname '*qarvex*' -o -name '*KVZDLL*' -o -name '*TLXDLL*' \) -print)
+  \( -iname '*qarvex*' -o -iname '*kvzdll*' -o -iname '*tlxdll*' \) -print)
 [ -z "$named" ] || fail "left behind by the purge:
 $named"
 echo "purge: nothing of the package is left"
