@@ -4,11 +4,12 @@
 BUILD := build
 SANITIZE_BUILD := build-sanitize
 FUZZ_BUILD := build-fuzz
+PACKAGE_BUILD := build-package
 JOBS := $$(nproc)
 FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test sanitize fuzz bench package check-package format check-format lint clean
+.PHONY: all deps configure build run test check-builds check-minimal-build sanitize fuzz bench package check-package format check-format lint clean
 
 all: build
 
@@ -26,6 +27,18 @@ run: build
 
 test: build
 	ctest --preset release -j$(JOBS)
+
+# The builds that make test does not make, warnings as errors: everything at -O3 with GCC, as a
+# plain Release build makes it, and the program and its libraries with clang.
+check-builds: deps
+	@for preset in gcc-release clang; do \
+	  cmake --preset $$preset > /dev/null && cmake --build --preset $$preset -j$(JOBS) || exit 1; \
+	done
+
+# The program and its libraries on a fresh Debian 12 root with nothing but the compiler, CMake,
+# Qt 6 and pugixml: a packager's Release build with Debian's default flags and no workbench.
+check-minimal-build: deps
+	tests/package/minimal_build.sh
 
 # Every test again, on a build with AddressSanitizer, UndefinedBehaviorSanitizer and leak checks.
 sanitize: deps
@@ -46,13 +59,18 @@ bench: build
 	bench/startup.sh $(BUILD)/bin/qarvex $(BUILD)/bench/bare_window $(BUILD)/bench/time_to_map || status=1; \
 	exit $$status
 
-# The Debian package, in build/package/.
-package: build
-	@cd $(BUILD) && cpack > /dev/null && ls package/*.deb
+# The Debian package, in build-package/package/, built as Debian builds its packages: with the
+# hardening flags of dpkg-buildflags (CMake reads no CPPFLAGS, so they join CXXFLAGS).
+package: deps
+	@eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  CXXFLAGS="$$CXXFLAGS $$CPPFLAGS" cmake --preset package > /dev/null
+	@cmake --build --preset package -j$(JOBS)
+	@cd $(PACKAGE_BUILD) && cpack > /dev/null && ls $$PWD/package/*.deb
 
-# The package unpacked into a throw-away root and started from its desktop entry.
-check-package: package
-	tests/package/check_package.sh $(BUILD)
+# lintian's verdict on the package, then the package installed into a fresh Debian root, started
+# there under a virtual display, and purged.
+check-package: package build
+	tests/package/check_package.sh $(PACKAGE_BUILD)/package $(BUILD)/tests/bin/close_window
 
 # The code's layout (.clang-format): format rewrites it, check-format fails on a difference.
 SOURCES = $$(git ls-files '*.cpp' '*.h')
@@ -68,4 +86,4 @@ lint: build
 	  && echo "lint: clean" || { grep -E -A3 "(error|warning):" $(BUILD)/lint.log; exit 1; }
 
 clean:
-	rm -rf $(BUILD) build-debug $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-debug build-gcc-release build-clang $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

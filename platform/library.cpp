@@ -17,8 +17,13 @@ namespace platform {
 namespace {
 
 // The name the library's callers know the entry point by: 4 bytes for each 32-bit argument.
+// Appended piece by piece: GCC 12 at -O3 sees an overlap in the chain of operator+ that is not there.
 std::string decoratedName(const char* exportedName, int argumentCount) {
-    return "_" + std::string(exportedName) + "@" + std::to_string(4 * argumentCount);
+    std::string name = "_";
+    name += exportedName;
+    name += '@';
+    name += std::to_string(4 * argumentCount);
+    return name;
 }
 
 std::string executableFolder() {
@@ -61,7 +66,7 @@ std::string cutShort(const std::string& path) {
 
 std::string libraryFolder() {
     const std::string bin = executableFolder();
-    return bin.substr(0, bin.rfind('/')) + "/lib";
+    return bin.substr(0, bin.rfind('/')) + "/" QARVEX_LIBRARY_FOLDER;
 }
 
 void* Library::handle() {

@@ -1,10 +1,11 @@
 #pragma once
-// Shared libraries loaded by name on first use, from the lib folder beside the program's bin folder.
+// Shared libraries loaded by name on first use, from lib/qarvex beside the program's bin folder:
+// a folder of their own, which the system's loader never searches.
 //
-// A library is named without prefix or suffix ("KVZDLL" is lib/libKVZDLL.so). It is never looked
-// for in the current directory nor on a path built from input: the program reads and writes files
-// there, and a library dropped beside them must not run. A library or entry point that cannot be
-// found is a run-time error that ends the program.
+// A library is named without prefix or suffix ("KVZDLL" is lib/qarvex/libKVZDLL.so). It is never
+// looked for in the current directory nor on a path built from input: the program reads and writes
+// files there, and a library dropped beside them must not run. A library or entry point that cannot
+// be found is a run-time error that ends the program.
 
 #include <string>
 
@@ -45,7 +46,7 @@ Fn entryPoint(Library& library, const char* exportedName) {
     return reinterpret_cast<Fn>(library.entryPoint(exportedName, Arity<Fn>::value));
 }
 
-// The folder that holds the libraries: ../lib from the running executable, resolved.
+// The folder that holds the libraries: ../lib/qarvex from the running executable, resolved.
 std::string libraryFolder();
 
 }  // namespace platform

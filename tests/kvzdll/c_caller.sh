@@ -14,7 +14,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > /dev/null || fail "install failed"
 # -pedantic-errors: the headers are C as the standard has it, not only as GCC takes it.
 cc -std=c99 -pedantic-errors -Wall -Wextra -Werror "$@" -I"$prefix/include" "$source" \
-  -L"$prefix/lib" -lKVZDLL -lTLXDLL -Wl,-rpath,"$prefix/lib" -o "$work/c_caller" ||
+  -L"$prefix/lib/qarvex" -lKVZDLL -lTLXDLL -Wl,-rpath,"$prefix/lib/qarvex" -o "$work/c_caller" ||
   fail "c_caller.c does not build against the installed headers and libraries"
 
 mkdir "$work/run"

@@ -1,23 +1,18 @@
 #!/bin/sh
-# The Debian package as a user gets it: its dependencies resolve on this Debian, it unpacks into
-# a throw-away root, and the command of its desktop entry opens the window.
-#   $1: the build folder, which holds package/qarvex_*.deb and tests/bin/close_window
+# The Debian package as a distribution and a user get it: lintian accepts it, and in a fresh
+# Debian root, built from Debian's mirror, apt installs it with its dependencies, the installed
+# program works, and a purge leaves nothing of it behind (in_fresh_root.sh).
+#   $1: the folder that holds qarvex_*.deb   $2: the close_window helper
 set -eu
-build=$(cd "$1" && pwd)
-deb=$(ls "$build"/package/qarvex_*.deb)
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+deb=$(ls "$(cd "$1" && pwd)"/qarvex_*.deb)
+close_window=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 
-echo "== $deb"
-dpkg-deb -f "$deb" Depends
-# Resolves the package's dependencies against this machine's Debian without installing.
-apt-get install --simulate --no-install-recommends "$deb" > "$root/simulate.log" ||
-  { cat "$root/simulate.log"; echo "FAIL: dependencies do not resolve" >&2; exit 1; }
+echo "== lintian $deb"
+# Any error or warning fails; the tags are printed whatever the verdict.
+lintian --fail-on error,warning "$deb"
+echo "lintian: no error, no warning"
 
-dpkg-deb -x "$deb" "$root"
-desktop="$root/usr/share/applications/qarvex.desktop"
-desktop-file-validate "$desktop"
-command=$(sed -n 's/^Exec=//p' "$desktop")
-
-# Started by its desktop entry's command, found on PATH as a launcher would find it.
-PATH="$root/usr/bin:$PATH" sh "$(dirname "$0")/../x11/start_and_close.sh" "$command" "$build/tests/bin/close_window"
+echo "== a fresh Debian 12 root"
+sh "$here/fresh_root.sh" --customize-hook="sh '$here/in_fresh_root.sh' \"\$1\" '$deb' '$close_window'"
+echo "PASS"

@@ -56,13 +56,13 @@ struct ProbeRun {
     QString output;
 };
 
-// Each test lays out a folder with bin/ (a copy of the probe), lib/ and work/, the current
+// Each test lays out a folder with bin/ (a copy of the probe), lib/qarvex/ and work/, the current
 // directory of the probe.
 class Loader : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(inRoot({})).mkpath("bin"));
-        ASSERT_TRUE(QDir(inRoot({})).mkpath("lib"));
+        ASSERT_TRUE(QDir(inRoot({})).mkpath("lib/qarvex"));
         ASSERT_TRUE(QDir(inRoot({})).mkpath("work"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(LOADER_PROBE), inRoot("bin/loader_probe")));
     }
@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(Loader, ResolvesAnEntryPointOfALibraryInLib) {
-    putRealLibrary("lib/libKVZDLL.so");
+    putRealLibrary("lib/qarvex/libKVZDLL.so");
     const ProbeRun run = probe("KVZDLL", "KVZ_getVersion");
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.output, "resolved yes\n");
@@ -105,22 +105,22 @@ TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
     const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      inRoot("lib/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\""))
+                                      inRoot("lib/qarvex/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\""))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1);
 }
 
 TEST_F(Loader, MissingEntryPointIsARunTimeError) {
-    putRealLibrary("lib/libKVZDLL.so");
+    putRealLibrary("lib/qarvex/libKVZDLL.so");
     const ProbeRun run = probe("KVZDLL", "KVZ_delGroup", {"1"});
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_EQ(run.output,
               "Qarvex: run-time error: entry point \"_KVZ_delGroup@4\" (exported as \"KVZ_delGroup\") "
               "not found in library \"KVZDLL\" (\"" +
-                  inRoot("lib/libKVZDLL.so") + "\")\n");
+                  inRoot("lib/qarvex/libKVZDLL.so") + "\")\n");
 }
 
-// What can stand in lib/ under the library's name without being a library.
+// What can stand in lib/qarvex/ under the library's name without being a library.
 struct NotALibrary {
     const char* label;
     std::function<QByteArray()> bytes;  // none: a folder
@@ -132,14 +132,14 @@ class NotALibraryTest : public Loader, public ::testing::WithParamInterface<NotA
 
 TEST_P(NotALibraryTest, IsARunTimeErrorNotACrash) {
     if (GetParam().bytes) {
-        putLibrary("lib/libKVZDLL.so", GetParam().bytes());
+        putLibrary("lib/qarvex/libKVZDLL.so", GetParam().bytes());
     } else {
-        ASSERT_TRUE(QDir(inRoot({})).mkpath("lib/libKVZDLL.so"));
+        ASSERT_TRUE(QDir(inRoot({})).mkpath("lib/qarvex/libKVZDLL.so"));
     }
     const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      inRoot("lib/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\": "))
+                                      inRoot("lib/qarvex/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\": "))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1) << run.output.toStdString();
 }

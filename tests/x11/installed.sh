@@ -5,7 +5,7 @@
 . "$(dirname "$0")/x11_helpers.sh"
 prefix="$work/prefix"
 cmake --install "$3" --prefix "$prefix" > /dev/null || fail "install failed"
-for file in bin/qarvex lib/libKVZDLL.so lib/libTLXDLL.so share/applications/qarvex.desktop \
+for file in bin/qarvex lib/qarvex/libKVZDLL.so lib/qarvex/libTLXDLL.so share/applications/qarvex.desktop \
             share/icons/hicolor/scalable/apps/qarvex.svg; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done

@@ -1,6 +1,6 @@
 #!/bin/sh
-# A copy of the program whose lib folder lacks a library, holds one cut short, or one without an
-# entry point that the program calls: the run-time error shows in a dialog and on stderr, the program
+# A copy of the program whose lib/qarvex folder lacks a library, holds one cut short, or one without
+# an entry point that the program calls: the run-time error shows in a dialog and on stderr, the program
 # exits with status 3 once the dialog is dismissed, and the log holds what was written before.
 #   $3: the folder of the real libraries   $4: a KVZDLL without KVZ_readFile
 . "$(dirname "$0")/x11_helpers.sh"
@@ -28,36 +28,36 @@ dismiss_run_time_error() {
   grep -qF "$1" "$work/stderr" || fail "message: $(cat "$work/stderr")"
 }
 
-mkdir -p "$work/bin" "$work/lib" "$work/run"
+mkdir -p "$work/bin" "$work/lib/qarvex" "$work/run"
 cp "$qarvex" "$work/bin/qarvex"
 
 # No TLXDLL: the first step of start-up stops the program, before any log exists.
 start_copy
-dismiss_run_time_error "cannot load library \"TLXDLL\" from \"$work/lib/libTLXDLL.so\" for entry point \"_Tolvix_InitStd@8\""
+dismiss_run_time_error "cannot load library \"TLXDLL\" from \"$work/lib/qarvex/libTLXDLL.so\" for entry point \"_Tolvix_InitStd@8\""
 [ ! -e "$work/run/Qarvex.log" ] || fail "a log was opened"
 
 # No KVZDLL: the log is open, the stamped line never comes.
-cp "$libraries/libTLXDLL.so" "$work/lib/"
+cp "$libraries/libTLXDLL.so" "$work/lib/qarvex/"
 start_copy
-dismiss_run_time_error "cannot load library \"KVZDLL\" from \"$work/lib/libKVZDLL.so\" for entry point \"_KVZ_getDate@0\""
+dismiss_run_time_error "cannot load library \"KVZDLL\" from \"$work/lib/qarvex/libKVZDLL.so\" for entry point \"_KVZ_getDate@0\""
 [ -f "$work/run/Qarvex.log" ] && [ ! -s "$work/run/Qarvex.log" ] || fail "log: $(cat "$work/run/Qarvex.log")"
 
 # A KVZDLL cut short, a copy that stopped half way, is no shared library: the same, and why.
-head -c 4096 "$libraries/libKVZDLL.so" > "$work/lib/libKVZDLL.so"
+head -c 4096 "$libraries/libKVZDLL.so" > "$work/lib/qarvex/libKVZDLL.so"
 start_copy
-dismiss_run_time_error "cannot load library \"KVZDLL\" from \"$work/lib/libKVZDLL.so\" for entry point \"_KVZ_getDate@0\": $work/lib/libKVZDLL.so: file too short for its segments"
+dismiss_run_time_error "cannot load library \"KVZDLL\" from \"$work/lib/qarvex/libKVZDLL.so\" for entry point \"_KVZ_getDate@0\": $work/lib/qarvex/libKVZDLL.so: file too short for its segments"
 [ ! -s "$work/run/Qarvex.log" ] || fail "log: $(cat "$work/run/Qarvex.log")"
 
 # A KVZDLL without KVZ_readFile: the program starts and the write logs its failed first call;
 # the read stops the program, and the two lines logged before stay on the disk.
-cp "$without_read" "$work/lib/libKVZDLL.so"
+cp "$without_read" "$work/lib/qarvex/libKVZDLL.so"
 cd "$work/run"
 qarvex="$work/bin/qarvex"
 start_qarvex
 click_control Command1
 wait_until grep -qx "this library makes no documents" Qarvex.log || fail "log: $(cat Qarvex.log)"
 click_control Command2
-dismiss_run_time_error "entry point \"_KVZ_readFile@8\" (exported as \"KVZ_readFile\") not found in library \"KVZDLL\" (\"$work/lib/libKVZDLL.so\")"
+dismiss_run_time_error "entry point \"_KVZ_readFile@8\" (exported as \"KVZ_readFile\") not found in library \"KVZDLL\" (\"$work/lib/qarvex/libKVZDLL.so\")"
 [ "$(wc -l < Qarvex.log)" -eq 2 ] || fail "log: $(cat Qarvex.log)"
 sed -n 1p Qarvex.log | grep -q '       KVZDLL date 2026-12-22, version 0\.0\.1$' || fail "log: $(cat Qarvex.log)"
 [ "$(sed -n 2p Qarvex.log)" = "this library makes no documents" ] || fail "log: $(cat Qarvex.log)"
