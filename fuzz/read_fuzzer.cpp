@@ -1,5 +1,5 @@
 // The read command on a file of arbitrary bytes: KVZ_readFile(file, "Order"), then, whatever it
-// answered, the command's 24 steps with their 256-byte buffer, then KVZ_reset.
+// answered, the command's 24 steps with their KVZ_VALUE_SIZE-byte buffer, then KVZ_reset.
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 
 // Makes the step's call; a getAttribute fills fetched with the value cut at the first NUL.
 inline int32_t perform(const order::Step& step, std::string& fetched) {
-    char buffer[256] = {};
+    char buffer[KVZ_VALUE_SIZE] = {};
     int32_t result = 0;
     switch (step.call) {
         case order::newGroup: return KVZ_newGroup(step.name);
