@@ -18,6 +18,7 @@
 #include <FuzzedDataProvider.h>
 #include <pugixml.hpp>
 
+#include "file_bytes.h"
 #include "fuzz/harness.h"
 #include "libs/kvzdll.h"
 
@@ -267,7 +268,7 @@ private:
         require(KVZ_writeFile(f.other.c_str()) != 0, "a document read back can be written");
         require(KVZ_readFile(f.other.c_str(), root.c_str()) != 0, "a written file reads back");
         require(KVZ_writeFile(f.document.c_str()) != 0, "a document read back can be written");
-        require(file_contents(f.document) == file_contents(f.other),
+        require(fileBytes(f.document) == fileBytes(f.other),
                 "a document read back writes the same file again");
     }
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/harness.h"
 #include "libs/kvzdll.h"
-#include "tests/support/order_calls.h"
+#include "order_calls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string file = private_folder() + "/Qarvex.xml";
