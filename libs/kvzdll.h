@@ -84,9 +84,10 @@ KVZ_API char* KVZ_getVersion(void);
 // Releases a text that one of the three calls above returned; a null pointer is ignored.
 KVZ_API void KVZ_freeText(char* text);
 
-// Known to callers of the library but not provided by this one: declared so that a call fails
-// at run time, when it is looked up, rather than going unnoticed (and a program linked against
-// the library fails to link).
+// Declared but not provided: known to callers of the library, but not provided by this one, so
+// left out of its exports, which the build takes from the declarations above this line. Declared
+// so that a call fails at run time, when it is looked up, rather than going unnoticed (and a
+// program linked against the library fails to link).
 KVZ_API int32_t KVZ_getLastGroup(const char* name, int32_t level);
 KVZ_API int32_t KVZ_getStream(void);
 KVZ_API int32_t KVZ_newStream(const char* name, const char* value);
