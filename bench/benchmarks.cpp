@@ -83,8 +83,8 @@ std::string contents(const OrderFile& file) {
 
 using Sync = int (*)(int fd);
 
-bool sync_file(const std::string& path, Sync sync = ::fsync) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+bool sync_file(const std::string& path, Sync sync = ::fsync, int flags = O_WRONLY) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     const bool synced = fd >= 0 && sync(fd) == 0;
     if (fd >= 0) ::close(fd);
     return synced;
@@ -103,10 +103,14 @@ bool write_bytes(const std::string& path, const std::string& bytes) {
 }
 
 // Replaces output the way KVZ_writeFile does: fill writes a temporary file beside it, which is
-// synced and renamed over output, so that no crash leaves part of a file under the name.
+// synced and renamed over output, and the folder is synced, so that no crash leaves part of a
+// file under the name or brings back the old one.
 bool replace(const std::string& output, Sync sync, const std::function<bool(const std::string&)>& fill) {
     const std::string temporary = output + ".new";
-    return fill(temporary) && sync_file(temporary, sync) && ::rename(temporary.c_str(), output.c_str()) == 0;
+    const std::string folder = std::filesystem::path(output).parent_path().string();
+    return fill(temporary) && sync_file(temporary, sync) &&
+           ::rename(temporary.c_str(), output.c_str()) == 0 &&
+           sync_file(folder.empty() ? "." : folder, ::fsync, O_RDONLY | O_DIRECTORY);
 }
 
 // Every library writes the same tree, so the figures compare only if the files come out the

@@ -6,98 +6,192 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
+#include <climits>
+#include <cstdio>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "kvzdll/failure.h"
+#include "kvzdll/system_calls.h"
 
 namespace kvz {
 namespace {
 
-// The file that is actually replaced: the final target when file_name is a symbolic link.
-// Only a regular file is replaced: renaming over a device or a FIFO that a link points at
-// would destroy it (a folder is left to rename, which refuses it).
-std::string target_of(const char* file_name) {
-    struct stat status;
-    if (::lstat(file_name, &status) != 0 || !S_ISLNK(status.st_mode)) return file_name;
-    const std::unique_ptr<char, decltype(&::free)> target(::realpath(file_name, nullptr), &::free);
-    if (!target) fail_on_file("write", file_name, errno);
-    if (::stat(target.get(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-        throw Failure("cannot write " + quoted(file_name) + ": it links to " + quoted(target.get()) +
-                      ", which is not a regular file");
+// As many links as the kernel follows in one path before it answers ELOOP.
+constexpr int kMaxLinks = 40;
+// Tries at a free temporary name before giving up with EEXIST.
+constexpr int kNameTries = 100;
+
+// The file that is actually written: file_name, or the file its chain of symbolic links ends
+// at, which need not exist yet.
+struct Target {
+    std::string path;
+    std::string folder;  // the path of its folder, "." for the current one
+    std::string name;    // its name in that folder
+    bool exists = false;
+    struct stat status {};
+};
+
+void set_path(std::string path, Target& target) {
+    const std::size_t slash = path.rfind('/');
+    target.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    target.name = path.substr(slash + 1);  // all of it when there is no slash
+    target.path = std::move(path);
+}
+
+std::string link_text(const std::string& link, const char* file_name) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t size = system_calls.readlink(link.c_str(), text.data(), text.size());
+    if (size < 0) fail_on_file("write", file_name, errno);
+    if (static_cast<std::size_t>(size) == text.size()) fail_on_file("write", file_name, ENAMETOOLONG);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+// A relative link is relative to its own folder. The path is not simplified: ".." after a
+// link to a folder leads where the kernel would take it.
+Target target_of(const char* file_name) {
+    Target target;
+    set_path(file_name, target);
+    for (int links = 0;; ++links) {
+        if (system_calls.fstatat(AT_FDCWD, target.path.c_str(), &target.status, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A missing folder shows when it is opened.
+            if (errno != ENOENT) fail_on_file("write", file_name, errno);
+            return target;
+        }
+        if (!S_ISLNK(target.status.st_mode)) {
+            target.exists = true;
+            return target;
+        }
+        if (links == kMaxLinks) fail_on_file("write", file_name, ELOOP);
+        std::string text = link_text(target.path, file_name);
+        set_path(text.starts_with('/') || target.folder == "." ? std::move(text) : target.folder + "/" + text,
+                 target);
     }
-    return target.get();
 }
 
-// A replacement keeps the old file's permissions; a new file gets what open(2) would give it.
-mode_t mode_for(const std::string& target) {
-    struct stat status;
-    if (::stat(target.c_str(), &status) == 0) return status.st_mode & 07777;
-    // umask can only be read by setting it; the library runs on one thread.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+const char* kind_of(mode_t mode) {
+    switch (mode & S_IFMT) {
+        case S_IFIFO: return "a FIFO";
+        case S_IFSOCK: return "a socket";
+        case S_IFCHR: return "a character device";
+        case S_IFBLK: return "a block device";
+        default: return "of an unknown kind";
+    }
 }
 
-// A file created beside the target; removed again unless it was renamed into place.
+// Only a regular file is replaced: a rename over a FIFO, socket or device would destroy it, and
+// one over a folder fails.
+void refuse_all_but_a_regular_file(const char* file_name, const Target& target) {
+    if (!target.exists || S_ISREG(target.status.st_mode)) return;
+    if (S_ISDIR(target.status.st_mode)) fail_on_file("write", file_name, EISDIR);
+    const std::string what =
+        target.path == file_name ? "it is " : "it links to " + quoted(target.path) + ", ";
+    throw Failure("cannot write " + quoted(file_name) + ": " + what + kind_of(target.status.st_mode) +
+                  ", not a regular file");
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) system_calls.close(fd_);
+    }
+
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A file with a short name of its own in the target's folder, so that any name the target may
+// have leaves room for it; removed again unless it was renamed into place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& target) : path_(pattern_beside(target)) {
-        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+    TemporaryFile(int folder, mode_t mode) : folder_(folder) {
+        for (int tries = 0; tries < kNameTries; ++tries) {
+            std::snprintf(name_, sizeof name_, ".kvz%08x", ::arc4random());
+            fd_ = system_calls.openat(folder_, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd_ >= 0 || errno != EEXIST) break;
+        }
         if (fd_ < 0) error_ = errno;
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (error_ == 0 && !renamed_) ::unlink(path_.c_str());
+        if (fd_ >= 0) system_calls.close(fd_);
+        if (error_ == 0 && !renamed_) system_calls.unlinkat(folder_, name_, 0);
     }
 
-    // The errno of mkostemp, or 0 when the file was created.
+    // The errno of its creation, or 0 when it was created.
     int creation_error() const { return error_; }
     int fd() const { return fd_; }
 
     int close() {
-        const int result = ::close(fd_);
+        const int result = system_calls.close(fd_);
         fd_ = -1;
         return result;
     }
 
-    int rename_to(const std::string& target) {
-        const int result = ::rename(path_.c_str(), target.c_str());
+    int rename_to(const std::string& name) {
+        const int result = system_calls.renameat(folder_, name_, folder_, name.c_str());
         renamed_ = result == 0;
         return result;
     }
 
 private:
-    static std::string pattern_beside(const std::string& target) {
-        const std::size_t name = target.rfind('/') + 1;  // 0 when there is no folder part
-        return target.substr(0, name) + "." + target.substr(name) + ".XXXXXX";
-    }
-
-    std::string path_;
+    int folder_;
+    char name_[sizeof ".kvz12345678"] = {};
     int fd_ = -1;
     int error_ = 0;
     bool renamed_ = false;
 };
 
+// Gives the replacement the old file's owner and group, or its group alone, as far as the
+// process may set them. 0, or -1 and errno on a failure other than not being allowed.
+int keep_owner(int fd, const struct stat& old) {
+    if (system_calls.fchown(fd, old.st_uid, old.st_gid) == 0) return 0;
+    if (errno == EPERM && system_calls.fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return 0;
+    return errno == EPERM ? 0 : -1;
+}
+
 }  // namespace
 
 void replace_file(const char* file_name, const std::function<void(int fd)>& fill) {
-    const std::string target = target_of(file_name);
-    const mode_t mode = mode_for(target);
-    TemporaryFile temporary(target);
+    const Target target = target_of(file_name);
+    refuse_all_but_a_regular_file(file_name, target);
+    const Descriptor folder(
+        system_calls.openat(AT_FDCWD, target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (folder.get() < 0) fail_on_file("write", file_name, errno);
+    // Where the file is written over in place, a file the caller may not write is refused; a
+    // rename alone would let anyone who may write the folder replace it.
+    if (target.exists && system_calls.faccessat(folder.get(), target.name.c_str(), W_OK, AT_EACCESS) != 0) {
+        fail_on_file("write", file_name, errno);
+    }
+
+    // A new file gets the mode that the kernel gives (umask, default ACL); a replacement is
+    // private until it has the old file's owner and mode.
+    TemporaryFile temporary(folder.get(), target.exists ? 0600 : 0666);
     if (temporary.creation_error() != 0) fail_on_file("write", file_name, temporary.creation_error());
     try {
         fill(temporary.fd());
     } catch (const std::system_error& failure) {
         fail_on_file("write", file_name, failure.code().value());
     }
-    if (::fchmod(temporary.fd(), mode) != 0 || ::fsync(temporary.fd()) != 0 || temporary.close() != 0 ||
-        temporary.rename_to(target) != 0) {
+    // The owner before the mode: a change of owner clears the set-user-ID and set-group-ID bits.
+    if (target.exists && (keep_owner(temporary.fd(), target.status) != 0 ||
+                          system_calls.fchmod(temporary.fd(), target.status.st_mode & 07777) != 0)) {
         fail_on_file("write", file_name, errno);
     }
+    if (system_calls.fsync(temporary.fd()) != 0 || temporary.close() != 0 ||
+        temporary.rename_to(target.name) != 0) {
+        fail_on_file("write", file_name, errno);
+    }
+    // The rename is durable only once the folder is on the disk too.
+    if (system_calls.fsync(folder.get()) != 0) fail_on_file("sync the folder of", file_name, errno);
 }
 
 }  // namespace kvz

@@ -1,7 +1,6 @@
 #include "kvzdll/xml_writer.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "kvzdll/system_calls.h"
 
 namespace kvz {
 namespace {
@@ -106,14 +107,14 @@ private:
     // is serialised and the final fsync has less to wait for. Only a hint: errors show at fsync.
     void start_writeback() {
         if (written_ - synced_ < kWriteback) return;
-        ::sync_file_range(fd_, static_cast<off_t>(synced_), static_cast<off_t>(written_ - synced_),
-                          SYNC_FILE_RANGE_WRITE);
+        system_calls.sync_file_range(fd_, static_cast<off_t>(synced_), static_cast<off_t>(written_ - synced_),
+                                     SYNC_FILE_RANGE_WRITE);
         synced_ = written_;
     }
 
     void write_all(const char* data, std::size_t size) {
         while (size > 0) {
-            const ssize_t written = ::write(fd_, data, size);
+            const ssize_t written = system_calls.write(fd_, data, size);
             if (written < 0 && errno == EINTR) continue;
             if (written < 0) throw std::system_error(errno, std::generic_category());
             data += written;

@@ -66,7 +66,9 @@ KVZ_API int32_t KVZ_getAttribute(const char* name, char* buffer);
 // After a failure no document is current.
 KVZ_API int32_t KVZ_readFile(const char* fileName, const char* root);
 
-// Writes the current document to fileName as UTF-8 XML, replacing an existing file atomically.
+// Writes the current document to fileName as UTF-8 XML, replacing an existing file atomically
+// and durably. Only a regular file that the caller could write is replaced, keeping its mode and,
+// as far as the process may set them, its owner and group; a symbolic link is written through.
 KVZ_API int32_t KVZ_writeFile(const char* fileName);
 
 // Discards the current document and its selection.

@@ -10,6 +10,8 @@ std::map<std::string, std::string> folderContents(const fs::path& folder) {
             contents[name] = "-> " + fs::read_symlink(entry.path()).string();
         } else if (entry.is_directory()) {
             contents[name] = "(folder)";
+        } else if (entry.is_fifo()) {
+            contents[name] = "(FIFO)";  // reading it would wait for a writer
         } else {
             contents[name] = fileBytes(entry.path());
         }

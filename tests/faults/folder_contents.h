@@ -8,5 +8,5 @@
 #include "file_bytes.h"
 
 // Every entry under folder by its path relative to folder: a file's bytes, a link's target
-// after "-> ", "(folder)" for a folder.
+// after "-> ", "(folder)" for a folder, "(FIFO)" for a FIFO.
 std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);

@@ -3,8 +3,11 @@
 // Root writes whatever the modes say, so the faults come from a small disk of the test's own.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,6 +58,8 @@ const WriteFault kWriteFaults[] = {
          putFileBytes("Qarvex.xml/kept", kEarlierXml);
      },
      [] { fs::remove_all("Qarvex.xml"); }, "Is a directory"},
+    {"fileIsAFifo", [] { ASSERT_EQ(::mkfifo("Qarvex.xml", 0644), 0) << std::strerror(errno); },
+     [] { fs::remove("Qarvex.xml"); }, "it is a FIFO, not a regular file"},
 };
 
 class WriteFaultTest : public ::testing::TestWithParam<WriteFault> {

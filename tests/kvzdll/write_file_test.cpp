@@ -1,14 +1,28 @@
-// Writing files: the layout of each kind of group, and replacing a file atomically.
+// Writing files: the layout of each kind of group, and replacing a file atomically: only a
+// regular file that the caller may write, through links, keeping its owner and mode.
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "child_process.h"
 #include "kvzdll_fixture.h"
 
 namespace {
@@ -86,12 +100,14 @@ TEST_F(WriteFileTest, IndentationStopsGrowingAtLevel32) {
     EXPECT_EQ(failure(KVZ_getFrstGroup("g", kDepth + 1)), "group \"g\" has no group \"g\"");
 }
 
+constexpr std::string_view kEmptyOrder = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order/>\n";
+
 TEST_F(WriteFileTest, ReplacingKeepsTheModeAndLeavesNoTemporaryFile) {
     putFileBytes("Qarvex.xml", "old");
     ASSERT_EQ(::chmod("Qarvex.xml", 0640), 0);
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(fileBytes("Qarvex.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order/>\n");
+    EXPECT_EQ(fileBytes("Qarvex.xml"), kEmptyOrder);
     EXPECT_EQ(fs::status("Qarvex.xml").permissions(), fs::perms(0640));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
 }
@@ -103,15 +119,6 @@ TEST_F(WriteFileTest, NewFileModeFollowsTheUmask) {
     ::umask(previous);
     ASSERT_TRUE(written);
     EXPECT_EQ(fs::status("Qarvex.xml").permissions(), fs::perms(0640));
-}
-
-TEST_F(WriteFileTest, FolderInTheWayIsReportedAndLeftAlone) {
-    fs::create_directory("Qarvex.xml");
-    putFileBytes("Qarvex.xml/inside", "kept");
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    EXPECT_EQ(failure(KVZ_writeFile("Qarvex.xml")), "cannot write \"Qarvex.xml\": Is a directory");
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
-    EXPECT_EQ(fileBytes("Qarvex.xml/inside"), "kept");
 }
 
 TEST_F(WriteFileTest, FailedWriteLeavesTheOldFileIntact) {
@@ -133,35 +140,276 @@ TEST_F(WriteFileTest, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
 }
 
-TEST_F(WriteFileTest, SymbolicLinkStaysALinkToTheReplacedFile) {
+// Everything lstat says of each entry of the folder (a link is not followed) but the time it
+// was last read: a refused write changes none of it.
+std::map<std::string, std::string> folderState(const fs::path& folder) {
+    std::map<std::string, std::string> state;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        struct stat status {};
+        EXPECT_EQ(::lstat(entry.path().c_str(), &status), 0) << entry.path();
+        std::ostringstream text;
+        text << "inode " << status.st_ino << ", mode " << std::oct << status.st_mode << std::dec
+             << ", device " << status.st_rdev << ", owner " << status.st_uid << ":" << status.st_gid
+             << ", size " << status.st_size << ", modified " << status.st_mtim.tv_sec << "."
+             << status.st_mtim.tv_nsec << ", changed " << status.st_ctim.tv_sec << "."
+             << status.st_ctim.tv_nsec;
+        state[entry.path().filename().string()] = text.str();
+    }
+    return state;
+}
+
+void makeSocket(const char* path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    ::close(fd);
+}
+
+struct Refusal {
+    const char* label;
+    const char* file;
+    // Lays out what stands in the way, in the test folder.
+    std::function<void()> arrange;
+    const char* error;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.label; }
+
+class RefusedWriteTest : public KvzdllTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedWriteTest, IsReportedAndLeavesEverythingAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(GetParam().arrange());
+    if (IsSkipped()) return;
+    const auto before = folderState(".");
+    ASSERT_TRUE(ok(KVZ_newFile("Order")));
+    EXPECT_EQ(failure(KVZ_writeFile(GetParam().file)), GetParam().error);
+    EXPECT_EQ(folderState("."), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InTheWay, RefusedWriteTest,
+    ::testing::Values(Refusal{"fifo", "Qarvex.xml", [] { ASSERT_EQ(::mkfifo("Qarvex.xml", 0640), 0); },
+                              "cannot write \"Qarvex.xml\": it is a FIFO, not a regular file"},
+                      Refusal{"socket", "Qarvex.xml", [] { makeSocket("Qarvex.xml"); },
+                              "cannot write \"Qarvex.xml\": it is a socket, not a regular file"},
+                      Refusal{"device", "Qarvex.xml",
+                              [] {
+                                  if (::mknod("Qarvex.xml", S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+                                      GTEST_SKIP() << "cannot make a device node: " << std::strerror(errno);
+                                  }
+                              },
+                              "cannot write \"Qarvex.xml\": it is a character device, not a regular file"},
+                      Refusal{"folder", "Qarvex.xml",
+                              [] {
+                                  fs::create_directory("Qarvex.xml");
+                                  std::ofstream("Qarvex.xml/inside") << "kept";
+                              },
+                              "cannot write \"Qarvex.xml\": Is a directory"},
+                      Refusal{
+                          "linkToAFifo", "Qarvex.xml",
+                          [] {
+                              ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+                              fs::create_symlink("pipe", "Qarvex.xml");
+                          },
+                          "cannot write \"Qarvex.xml\": it links to \"pipe\", a FIFO, not a regular file"},
+                      Refusal{"linkToAFolder", "Qarvex.xml",
+                              [] {
+                                  fs::create_directory("real");
+                                  fs::create_symlink("real", "Qarvex.xml");
+                              },
+                              "cannot write \"Qarvex.xml\": Is a directory"},
+                      Refusal{"missingFolder", "no/Qarvex.xml", [] {},
+                              "cannot write \"no/Qarvex.xml\": No such file or directory"},
+                      Refusal{"linkIntoAMissingFolder", "Qarvex.xml",
+                              [] { fs::create_symlink("no/order.xml", "Qarvex.xml"); },
+                              "cannot write \"Qarvex.xml\": No such file or directory"},
+                      Refusal{"linkLoop", "Qarvex.xml",
+                              [] {
+                                  fs::create_symlink("loop", "Qarvex.xml");
+                                  fs::create_symlink("Qarvex.xml", "loop");
+                              },
+                              "cannot write \"Qarvex.xml\": Too many levels of symbolic links"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.label; });
+
+// Every path under the test folder, links not followed.
+std::vector<std::string> allPaths() {
+    std::vector<std::string> paths;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
+        paths.push_back(entry.path().lexically_relative(".").string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+struct Link {
+    std::string path;
+    // What it points at; one starting with "/" is taken from the test folder down.
+    std::string target;
+};
+
+struct LinkCase {
+    const char* label;
+    std::vector<Link> links;  // the first is the file written
+    const char* file;         // where the links lead
+    bool fileExists;
+};
+
+void PrintTo(const LinkCase& links, std::ostream* out) { *out << links.label; }
+
+class WriteThroughLinksTest : public KvzdllTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(WriteThroughLinksTest, WritesTheFileTheyLeadToAndTheLinksStay) {
+    const LinkCase& links = GetParam();
     fs::create_directory("real");
-    putFileBytes("real/order.xml", "old");
-    fs::create_symlink("real/order.xml", "Qarvex.xml");
+    if (links.fileExists) putFileBytes(links.file, "old");
+    std::vector<std::string> expected{"real", links.file};
+    for (const Link& link : links.links) {
+        if (fs::path(link.path).has_parent_path()) fs::create_directories(fs::path(link.path).parent_path());
+        const std::string target =
+            link.target.starts_with('/') ? folder_.path().string() + link.target : link.target;
+        fs::create_symlink(target, link.path);
+        for (fs::path folder = fs::path(link.path).parent_path(); !folder.empty();
+             folder = folder.parent_path()) {
+            expected.push_back(folder.string());
+        }
+        expected.push_back(link.path);
+    }
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+
+    ASSERT_TRUE(ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(ok(KVZ_writeFile(links.links.front().path.c_str())));
+    EXPECT_EQ(fileBytes(links.file), kEmptyOrder);
+    for (const Link& link : links.links) {
+        EXPECT_TRUE(fs::is_symlink(link.path)) << link.path;
+    }
+    EXPECT_EQ(allPaths(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, WriteThroughLinksTest,
+    ::testing::Values(
+        LinkCase{"toAFile", {{"Qarvex.xml", "real/order.xml"}}, "real/order.xml", true},
+        LinkCase{"toAFileNotYetThere", {{"Qarvex.xml", "real/order.xml"}}, "real/order.xml", false},
+        LinkCase{"absoluteToAFileNotYetThere", {{"Qarvex.xml", "/real/order.xml"}}, "real/order.xml", false},
+        LinkCase{"chainToAFileNotYetThere",
+                 {{"Qarvex.xml", "links/step"}, {"links/step", "../real/order.xml"}},
+                 "real/order.xml",
+                 false}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.label; });
+
+// open(2) creates names of up to 255 bytes; the temporary file's name must not add to them.
+class LongNameTest : public KvzdllTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(LongNameTest, IsWritten) {
+    const std::string name = std::string(GetParam() - 4, 'n') + ".xml";
+    ASSERT_TRUE(ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(ok(KVZ_writeFile(name.c_str())));
+    EXPECT_EQ(fileBytes(name), kEmptyOrder);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{name});
+    ASSERT_TRUE(ok(KVZ_writeFile(name.c_str())));
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, LongNameTest, ::testing::Values(248, 255));
+
+struct Ownership {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+
+    bool operator==(const Ownership&) const = default;
+};
+
+void PrintTo(const Ownership& ownership, std::ostream* out) {
+    *out << ownership.owner << ":" << ownership.group << " mode " << std::oct << ownership.mode;
+}
+
+Ownership ownershipOf(const char* path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path, &status), 0) << path;
+    return {status.st_uid, status.st_gid, status.st_mode & 07777};
+}
+
+void writeOwnedFile(const char* path, const Ownership& ownership) {
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chown(path, ownership.owner, ownership.group), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(path, ownership.mode), 0) << std::strerror(errno);
+}
+
+// Root may give the replacement any owner: it keeps the old file's, and its mode, including the
+// set-user-ID bit that a change of owner clears.
+class RootReplacesTest : public KvzdllTest, public ::testing::WithParamInterface<Ownership> {};
+
+TEST_P(RootReplacesTest, KeepsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
+    ASSERT_NO_FATAL_FAILURE(writeOwnedFile("Qarvex.xml", GetParam()));
     ASSERT_TRUE(ok(KVZ_newFile("Order")));
     ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_TRUE(fs::is_symlink("Qarvex.xml"));
-    EXPECT_EQ(fs::read_symlink("Qarvex.xml"), "real/order.xml");
-    EXPECT_EQ(fileBytes("real/order.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order/>\n");
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"Qarvex.xml", "real"}));
-    EXPECT_EQ(folderEntries("real"), std::vector<std::string>{"order.xml"});
+    EXPECT_EQ(fileBytes("Qarvex.xml"), kEmptyOrder);
+    EXPECT_EQ(ownershipOf("Qarvex.xml"), GetParam());
 }
 
-TEST_F(WriteFileTest, ALinkToSomethingThatIsNotAFileIsLeftAlone) {
-    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
-    fs::create_symlink("pipe", "Qarvex.xml");
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    const std::string error = failure(KVZ_writeFile("Qarvex.xml"));
-    EXPECT_EQ(error, "cannot write \"Qarvex.xml\": it links to \"" + fs::canonical("pipe").string() +
-                         "\", which is not a regular file");
-    EXPECT_TRUE(fs::is_fifo("pipe"));
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"Qarvex.xml", "pipe"}));
+INSTANTIATE_TEST_SUITE_P(Files, RootReplacesTest,
+                         ::testing::Values(Ownership{1234, 5678, 0640}, Ownership{1234, 1234, 04750}));
+
+// An ordinary user (nobody, also in group 4242) in a folder that anyone may write.
+constexpr uid_t kUser = 65534;
+constexpr gid_t kUserGroup = 65534;
+constexpr gid_t kOtherGroup = 4242;
+
+struct UserCase {
+    const char* label;
+    Ownership before;
+    const char* error;  // nullptr when the file is replaced
+    Ownership after;
+};
+
+void PrintTo(const UserCase& user, std::ostream* out) { *out << user.label; }
+
+class UserReplacesTest : public KvzdllTest, public ::testing::WithParamInterface<UserCase> {};
+
+TEST_P(UserReplacesTest, OnlyAFileItMayWriteAndKeepsWhatItMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "becoming another user takes root";
+    const UserCase& user = GetParam();
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    ASSERT_NO_FATAL_FAILURE(writeOwnedFile("Qarvex.xml", user.before));
+    const auto asTheUser = [&] {
+        const gid_t groups[] = {kUserGroup, kOtherGroup};
+        ASSERT_EQ(::setgroups(2, groups), 0) << std::strerror(errno);
+        ASSERT_EQ(::setgid(kUserGroup), 0) << std::strerror(errno);
+        ASSERT_EQ(::setuid(kUser), 0) << std::strerror(errno);
+        ASSERT_TRUE(ok(KVZ_newFile("Order")));
+        if (user.error != nullptr) {
+            EXPECT_EQ(failure(KVZ_writeFile("Qarvex.xml")), user.error);
+        } else {
+            EXPECT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
+        }
+    };
+    ASSERT_TRUE(runInChild(asTheUser, std::chrono::seconds(30)));
+    EXPECT_EQ(fileBytes("Qarvex.xml"), user.error != nullptr ? "old" : kEmptyOrder);
+    EXPECT_EQ(ownershipOf("Qarvex.xml"), user.after);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
 }
 
-TEST_F(WriteFileTest, MissingFolderIsReported) {
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    EXPECT_EQ(failure(KVZ_writeFile("no/Qarvex.xml")),
-              "cannot write \"no/Qarvex.xml\": No such file or directory");
-    EXPECT_TRUE(folderEntries().empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, UserReplacesTest,
+    ::testing::Values(
+        UserCase{"someoneElsesReadOnlyFile",
+                 {0, 0, 0444},
+                 "cannot write \"Qarvex.xml\": Permission denied",
+                 {0, 0, 0444}},
+        UserCase{"itsOwnReadOnlyFile",
+                 {kUser, kUserGroup, 0444},
+                 "cannot write \"Qarvex.xml\": Permission denied",
+                 {kUser, kUserGroup, 0444}},
+        UserCase{
+            "someoneElsesFileInAGroupOfTheUser", {0, kOtherGroup, 0664}, nullptr, {kUser, kOtherGroup, 0664}},
+        UserCase{"someoneElsesFileInAnotherGroup", {0, 0, 0666}, nullptr, {kUser, kUserGroup, 0666}}),
+    [](const ::testing::TestParamInfo<UserCase>& info) { return info.param.label; });
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "kvzdll/system_calls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace kvz {
+
+// openat is variadic in the C library; the table's entry takes the mode always.
+SystemCalls system_calls = {
+    .fstatat = ::fstatat,
+    .readlink = ::readlink,
+    .openat = [](int folder, const char* name, int flags,
+                 mode_t mode) { return ::openat(folder, name, flags, mode); },
+    .faccessat = ::faccessat,
+    .write = ::write,
+    .sync_file_range = ::sync_file_range,
+    .fchown = ::fchown,
+    .fchmod = ::fchmod,
+    .fsync = ::fsync,
+    .close = ::close,
+    .renameat = ::renameat,
+    .unlinkat = ::unlinkat,
+};
+
+}  // namespace kvz
