@@ -165,7 +165,7 @@ void write(benchmark::State& state, const OrderFile& file, const std::string& fo
 
 // The cursor over every item, each value fetched as the read command fetches them.
 std::size_t walk_items() {
-    char value[256];
+    char value[KVZ_VALUE_SIZE];
     std::size_t items = 0;
     for (int32_t more = KVZ_getFrstGroup("ITEM", 1); more != 0; more = KVZ_getNextGroup("ITEM", 1)) {
         const int32_t ok = KVZ_getAttribute("ID", value) & KVZ_getFrstGroup("Part-number", 2) &

@@ -18,12 +18,13 @@
 #include <FuzzedDataProvider.h>
 #include <pugixml.hpp>
 
+#include "file_bytes.h"
 #include "fuzz/harness.h"
 #include "libs/kvzdll.h"
 
 namespace {
 
-constexpr std::size_t kValueSize = 256;
+constexpr std::size_t kValueSize = KVZ_VALUE_SIZE;
 constexpr std::size_t kMaxFileBytes = 4096;
 
 // Names and values of the order document, so that a sequence finds the groups it made.
@@ -65,7 +66,7 @@ public:
         const auto intact = [](unsigned char byte) { return byte == kGuardByte; };
         require(std::all_of(bytes_.begin(), bytes_.begin() + kGuard, intact) &&
                     std::all_of(bytes_.end() - kGuard, bytes_.end(), intact),
-                "getAttribute writes nothing outside its 256 bytes");
+                "getAttribute writes nothing outside its KVZ_VALUE_SIZE bytes");
     }
 
     bool holds_only(unsigned char pattern) const {
@@ -73,7 +74,7 @@ public:
                            [pattern](unsigned char byte) { return byte == pattern; });
     }
 
-    // Up to the first NUL, or all 256 bytes when there is none.
+    // Up to the first NUL, or the whole buffer when there is none.
     std::string text() { return std::string(value(), strnlen(value(), kValueSize)); }
 
 private:
@@ -233,8 +234,8 @@ private:
         require(!fetch(group).has_value(), "after a failed selection nothing is selected");
     }
 
-    // KVZ_getAttribute through the fenced buffer: nothing outside the 256 bytes touched, nothing
-    // at all by a failure, and a value that ends at a NUL within them or fills all 256.
+    // KVZ_getAttribute through the fenced buffer: nothing outside its KVZ_VALUE_SIZE bytes touched,
+    // nothing at all by a failure, and a value that ends at a NUL within them or fills them all.
     std::optional<std::string> fetch(const char* name) {
         buffer_.fill(kFirstFill);
         const int32_t result = KVZ_getAttribute(name, buffer_.value());
@@ -267,7 +268,7 @@ private:
         require(KVZ_writeFile(f.other.c_str()) != 0, "a document read back can be written");
         require(KVZ_readFile(f.other.c_str(), root.c_str()) != 0, "a written file reads back");
         require(KVZ_writeFile(f.document.c_str()) != 0, "a document read back can be written");
-        require(file_contents(f.document) == file_contents(f.other),
+        require(fileBytes(f.document) == fileBytes(f.other),
                 "a document read back writes the same file again");
     }
 

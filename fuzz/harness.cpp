@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "file_bytes.h"
 #include "libs/kvzdll.h"
 #include "platform/shared_text.h"
 
@@ -59,14 +58,5 @@ std::string taken(char* text) {
 std::string last_error() { return taken(KVZ_getLastError()); }
 
 void put_file(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    require(out.good(), "the fuzzer can write its own files");
-}
-
-std::string file_contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    require(putFileBytes(path, bytes), "the fuzzer can write its own files");
 }

@@ -19,5 +19,5 @@ std::string taken(char* text);
 // The text of KVZ_getLastError.
 std::string last_error();
 
+// Creates or replaces the file at path with bytes.
 void put_file(const std::string& path, std::string_view bytes);
-std::string file_contents(const std::string& path);

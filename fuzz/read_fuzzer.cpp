@@ -1,5 +1,5 @@
 // The read command on a file of arbitrary bytes: KVZ_readFile(file, "Order"), then, whatever it
-// answered, the command's 24 steps with their 256-byte buffer, then KVZ_reset.
+// answered, the command's 24 steps with their KVZ_VALUE_SIZE-byte buffer, then KVZ_reset.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "fuzz/harness.h"
 #include "libs/kvzdll.h"
-#include "tests/support/order_calls.h"
+#include "order_calls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string file = private_folder() + "/Qarvex.xml";

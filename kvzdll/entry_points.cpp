@@ -13,9 +13,6 @@
 
 namespace {
 
-// The size of the caller's value buffer.
-constexpr std::size_t kValueBuffer = 256;
-
 kvz::Document document;
 std::string last_error;
 
@@ -90,7 +87,7 @@ int32_t KVZ_getNextGroup(const char* name, int32_t level) {
 
 int32_t KVZ_getAttribute(const char* name, char* buffer) {
     return run([&] {
-        document.get(required(name, "the name"), required(buffer, "the value buffer"), kValueBuffer);
+        document.get(required(name, "the name"), required(buffer, "the value buffer"), KVZ_VALUE_SIZE);
     });
 }
 

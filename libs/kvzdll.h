@@ -53,9 +53,13 @@ KVZ_API int32_t KVZ_getNextGroup(const char* name, int32_t level);
 // KVZ_putGroup and KVZ_putAttribute fail, naming the level, and so does a selection below it.
 // Without a document, with a null name or with a negative level, they fail and change nothing.
 
-// Writes into buffer (256 bytes) the selected group's text value when name is the group's own
-// name, otherwise the value of its attribute name: NUL-terminated when shorter than 256 bytes,
-// filling the buffer without a NUL at exactly 256. Longer values fail and write nothing.
+// The size in bytes of the buffer that KVZ_getAttribute fills: the longest value it can return.
+#define KVZ_VALUE_SIZE 256
+
+// Writes into buffer (KVZ_VALUE_SIZE bytes) the selected group's text value when name is the
+// group's own name, otherwise the value of its attribute name: NUL-terminated when shorter than
+// KVZ_VALUE_SIZE bytes, filling the buffer without a NUL at exactly KVZ_VALUE_SIZE. Longer values
+// fail and write nothing.
 KVZ_API int32_t KVZ_getAttribute(const char* name, char* buffer);
 
 // Loads the document in fileName, whose root group must be called root, and selects the root.
@@ -82,9 +86,10 @@ KVZ_API char* KVZ_getVersion(void);
 // Releases a text that one of the three calls above returned; a null pointer is ignored.
 KVZ_API void KVZ_freeText(char* text);
 
-// Known to callers of the library but not provided by this one: declared so that a call fails
-// at run time, when it is looked up, rather than going unnoticed (and a program linked against
-// the library fails to link).
+// Declared but not provided: known to callers of the library, but not provided by this one, so
+// left out of its exports, which the build takes from the declarations above this line. Declared
+// so that a call fails at run time, when it is looked up, rather than going unnoticed (and a
+// program linked against the library fails to link).
 KVZ_API int32_t KVZ_getLastGroup(const char* name, int32_t level);
 KVZ_API int32_t KVZ_getStream(void);
 KVZ_API int32_t KVZ_newStream(const char* name, const char* value);

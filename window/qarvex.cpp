@@ -5,9 +5,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "binding/narrow_text.h"
 #include "libs/kvzdll.h"
 #include "libs/tlxdll.h"
-#include "platform/narrow_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,9 +36,9 @@ QFont text6Font() {
     return font;
 }
 
-QString lastErrorText() { return platform::takeSharedText(KVZ_getLastError()); }
+QString lastErrorText() { return binding::takeSharedText(KVZ_getLastError()); }
 
-void logLine(const QString& text) { Tolvix_P(platform::toNarrow(text).constData()); }
+void logLine(const QString& text) { Tolvix_P(binding::toNarrow(text).constData()); }
 
 }  // namespace
 
@@ -99,10 +99,10 @@ void Qarvex::layOut() {
 
 void Qarvex::initialize() {
     Tolvix_InitStd("Qarvex", "Qarvex");
-    const QString date = platform::takeSharedText(KVZ_getDate());
-    const QString version = platform::takeSharedText(KVZ_getVersion());
+    const QString date = binding::takeSharedText(KVZ_getDate());
+    const QString version = binding::takeSharedText(KVZ_getVersion());
     const QString line = u"      KVZDLL date "_s + date + u", version "_s + version;
-    Tolvix_StampP(platform::toNarrow(line).constData());
+    Tolvix_StampP(binding::toNarrow(line).constData());
     setText6(u"No reads yet"_s);
     readCount = 0;
 }

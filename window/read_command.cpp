@@ -1,7 +1,7 @@
 // The Click of Command2: reads Qarvex.xml back and lists every value under a heading that
 // counts the reads.
 
-#include "binding/kvzdll.h"
+#include "binding/binding.h"
 #include "platform/runtime_error.h"
 #include "window/order_steps.h"
 #include "window/qarvex.h"
@@ -27,10 +27,10 @@ void Qarvex::command2Click() {
     }
     setText6(heading(readCount));
 
-    if (!KVZDLL::ReadXmlFile(u"Qarvex.xml"_s, u"Order"_s)) {
+    if (!binding::ReadXmlFile(u"Qarvex.xml"_s, u"Order"_s)) {
         logFirstCallFailure();
         return;
     }
     runSteps(order::kReadSteps);
-    KVZDLL::ResetDocument();
+    binding::ResetDocument();
 }

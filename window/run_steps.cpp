@@ -1,6 +1,6 @@
 // The steps of both commands: each one library call through the binding and its report.
 
-#include "binding/kvzdll.h"
+#include "binding/binding.h"
 #include "window/order_steps.h"
 #include "window/qarvex.h"
 
@@ -17,7 +17,7 @@ void Qarvex::runSteps(std::span<const order::Step> steps) {
 }
 
 bool Qarvex::call(const order::Step& step) {
-    using namespace KVZDLL;
+    using namespace binding;
     const QString name = QString::fromLatin1(step.name);
     switch (step.call) {
         case order::newGroup: return NewGroup(name);

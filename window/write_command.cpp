@@ -1,16 +1,16 @@
 // The Click of Command1: builds the order document one library call at a time and saves it.
 
-#include "binding/kvzdll.h"
+#include "binding/binding.h"
 #include "window/order_steps.h"
 #include "window/qarvex.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 void Qarvex::command1Click() {
-    if (!KVZDLL::NewFile(u"Order"_s)) {
+    if (!binding::NewFile(u"Order"_s)) {
         logFirstCallFailure();
         return;
     }
     runSteps(order::kWriteSteps);
-    KVZDLL::ResetDocument();
+    binding::ResetDocument();
 }

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "binding/narrow_text.h"
 #include "libs/kvzdll.h"
-#include "platform/narrow_text.h"
 #include "window_seam.h"
 
 class DrivenWindow : public Qarvex {
@@ -20,6 +20,6 @@ public:
 // A command's closing reset has run: the library holds no document to select anything in.
 inline void expectNoCurrentDocument() {
     EXPECT_EQ(KVZ_getFrstGroup("Order", 0), 0) << "a document is still current";
-    EXPECT_EQ(platform::takeSharedText(KVZ_getLastError()),
+    EXPECT_EQ(binding::takeSharedText(KVZ_getLastError()),
               QStringLiteral("no document to select group \"Order\" in"));
 }

@@ -117,6 +117,8 @@ std::string externalEntities() {
 }
 
 const std::string kMegabyte(1 << 20, 'x');
+// How the library refuses a value of kMegabyte for the buffer.
+const QString kMegabyteTooLong = u" is 1048576 bytes; at most %1 fit]"_s.arg(KVZ_VALUE_SIZE);
 
 const HostileFile kHostileFiles[] = {
     {"empty", Layout::file, bytes(""), kHeadingOnly, {u"\"Qarvex.xml\" is empty"_s}},
@@ -174,8 +176,8 @@ const HostileFile kHostileFiles[] = {
          return replaced(attribute, "Production-Class Widget A", kMegabyte);
      },
      shownWith({{u"  Customer ID   = 1234A"_s, {}}, {u"    Description = Production-Class Widget A"_s, {}}}),
-     {u"  Customer ID  [value of attribute \"ID\" of group \"Customer\" is 1048576 bytes; at most 256 fit]"_s,
-      u"    Description[text of group \"Description\" is 1048576 bytes; at most 256 fit]"_s}},
+     {u"  Customer ID  [value of attribute \"ID\" of group \"Customer\""_s + kMegabyteTooLong,
+      u"    Description[text of group \"Description\""_s + kMegabyteTooLong}},
     {"utf16WithByteOrderMark",
      Layout::file,
      [] { return utf16le(replaced(orderXml(), "UTF-8", "UTF-16")); },

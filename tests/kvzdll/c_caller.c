@@ -1,5 +1,6 @@
 /* A C program that knows the libraries only by their installed headers and libraries: it takes
-   the document library's texts, logs one, and releases each with the library's own routine.
+   the document library's texts, logs one, and releases each with the library's own routine; it
+   fetches a value into a buffer the size the header gives.
      c_caller VERSION DATE: the version and date that the library must report */
 #include <stdio.h>
 #include <string.h>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     char* version;
     char* date;
     char* error;
+    char value[KVZ_VALUE_SIZE];
 
     if (argc != 3) {
         fprintf(stderr, "usage: c_caller VERSION DATE\n");
@@ -38,6 +40,11 @@ int main(int argc, char** argv) {
     expect(Tolvix_InitStd("c_caller", "c_caller") != 0, "the log opens");
     expect(Tolvix_P(error) != 0, "the error is logged");
     expect(Tolvix_Term() != 0, "the log closes");
+
+    expect(KVZ_newFile("Order") != 0 && KVZ_putGroup("Order", "1234") != 0, "a document is made");
+    expect(KVZ_getAttribute("Order", value) != 0 && is(value, "1234"),
+           "a value fills a buffer of KVZ_VALUE_SIZE");
+    expect(KVZ_reset() != 0, "the document is discarded");
 
     KVZ_freeText(error);
     KVZ_freeText(date);

@@ -29,7 +29,7 @@ std::string KvzdllTest::failure(int32_t result) {
 }
 
 std::string KvzdllTest::value(const char* name) {
-    char buffer[256] = {};
+    char buffer[KVZ_VALUE_SIZE] = {};
     EXPECT_TRUE(ok(KVZ_getAttribute(name, buffer))) << "getting " << name;
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }

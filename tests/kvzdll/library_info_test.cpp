@@ -1,13 +1,17 @@
 // Date, version, the last error before any failure, and the list of exports.
 
-#include <dlfcn.h>
+#include <elf.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "file_bytes.h"
 #include "libs/kvzdll.h"
 #include "platform/shared_text.h"
 
@@ -21,6 +25,51 @@ std::string taken(char* text) {
     return result;
 }
 
+// The entry points that libs/kvzdll.h declares, of one kind: "provided", or "declared" (and not
+// provided), as the build took them from the header for the library's export list.
+std::set<std::string> headerEntryPoints(const std::string& kind) {
+    std::set<std::string> names;
+    std::ifstream in(KVZDLL_ENTRY_POINTS);
+    for (std::string itsKind, name; in >> itsKind >> name;) {
+        if (itsKind == kind) names.insert(name);
+    }
+    return names;
+}
+
+// The T at offset in bytes; a zero T, and a failed test, past their end.
+template <typename T>
+T at(const std::string& bytes, std::size_t offset) {
+    T value{};
+    if (offset > bytes.size() || bytes.size() - offset < sizeof value) {
+        ADD_FAILURE() << "read past the end of the file, at " << offset;
+        return value;
+    }
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// The symbols that the ELF shared library at path defines in its dynamic symbol table for others
+// to find: every global or weak one that is not merely used.
+std::set<std::string> exportedSymbols(const std::string& path) {
+    const std::string bytes = fileBytes(path);
+    std::set<std::string> names;
+    const auto header = at<Elf64_Ehdr>(bytes, 0);
+    for (std::size_t i = 0; i < header.e_shnum; ++i) {
+        const auto section = at<Elf64_Shdr>(bytes, header.e_shoff + i * header.e_shentsize);
+        if (section.sh_type != SHT_DYNSYM) continue;
+        const auto strings = at<Elf64_Shdr>(bytes, header.e_shoff + section.sh_link * header.e_shentsize);
+        for (std::size_t offset = section.sh_offset; offset < section.sh_offset + section.sh_size;
+             offset += sizeof(Elf64_Sym)) {
+            const auto symbol = at<Elf64_Sym>(bytes, offset);
+            if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
+            const std::size_t name = strings.sh_offset + symbol.st_name;
+            EXPECT_LT(name, bytes.size());
+            if (name < bytes.size()) names.insert(bytes.c_str() + name);
+        }
+    }
+    return names;
+}
+
 TEST(LibraryInfoTest, DateAndVersion) {
     EXPECT_EQ(taken(KVZ_getDate()), KVZDLL_RELEASE_DATE);
     EXPECT_EQ(taken(KVZ_getVersion()), KVZDLL_VERSION);
@@ -32,22 +81,13 @@ TEST(LibraryInfoTest, LastErrorIsEmptyBeforeAnyFailure) {
     EXPECT_EXIT(std::exit(taken(KVZ_getLastError()).empty() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(LibraryInfoTest, ExportsOnlyTheEntryPointsItDefines) {
-    void* library = ::dlopen(KVZDLL_FILE, RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(library, nullptr) << ::dlerror();
-    for (const char* name :
-         {"KVZ_newFile", "KVZ_newGroup", "KVZ_newAttribute", "KVZ_putGroup", "KVZ_putAttribute",
-          "KVZ_getFrstGroup", "KVZ_getNextGroup", "KVZ_getAttribute", "KVZ_readFile", "KVZ_writeFile",
-          "KVZ_reset", "KVZ_getLastError", "KVZ_getDate", "KVZ_getVersion", "KVZ_freeText"}) {
-        EXPECT_NE(::dlsym(library, name), nullptr) << name;
-    }
-    for (const char* name :
-         {"KVZ_getLastGroup", "KVZ_getStream", "KVZ_newStream", "KVZ_newGrpPutVal", "KVZ_PokeNewGrpPutVal",
-          "KVZ_newAttPutVal", "KVZ_newComment", "KVZ_delGroup", "KVZ_delAttribute", "KVZ_delComment",
-          "XMLteaCryptKey", "XMLteaEncrypt", "XMLteaDecrypt", "shared_text_new", "shared_text_free"}) {
-        EXPECT_EQ(::dlsym(library, name), nullptr) << name;
-    }
-    ::dlclose(library);
+// The library's dynamic symbol table is exactly the entry points that its header provides: none
+// is missing, and neither the declared-only ones nor anything of its inside is exported.
+TEST(LibraryInfoTest, ExportsExactlyTheEntryPointsItsHeaderProvides) {
+    const std::set<std::string> provided = headerEntryPoints("provided");
+    ASSERT_FALSE(provided.empty());
+    ASSERT_FALSE(headerEntryPoints("declared").empty());
+    EXPECT_EQ(exportedSymbols(KVZDLL_FILE), provided);
 }
 
 }  // namespace

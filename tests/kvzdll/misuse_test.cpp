@@ -26,7 +26,7 @@ TEST_F(MisuseTest, PutGroupNamesTheSelectedGroup) {
 
 TEST_F(MisuseTest, PutAttributeNeedsNewAttributeFirst) {
     EXPECT_EQ(failure(KVZ_putAttribute("IDX", "1")), "group \"Customer\" has no attribute \"IDX\"");
-    EXPECT_EQ(failure(KVZ_getAttribute("IDX", std::array<char, 256>{}.data())),
+    EXPECT_EQ(failure(KVZ_getAttribute("IDX", std::array<char, KVZ_VALUE_SIZE>{}.data())),
               "group \"Customer\" has no attribute \"IDX\"");
 }
 
@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                "the group name is missing (null pointer)"},
         Misuse{"getNextGroup", [] { return KVZ_getNextGroup(nullptr, 1); },
                "the group name is missing (null pointer)"},
-        Misuse{"getAttributeName", [] { return KVZ_getAttribute(nullptr, std::array<char, 256>{}.data()); },
+        Misuse{"getAttributeName",
+               [] { return KVZ_getAttribute(nullptr, std::array<char, KVZ_VALUE_SIZE>{}.data()); },
                "the name is missing (null pointer)"},
         Misuse{"getAttributeBuffer", [] { return KVZ_getAttribute("ID", nullptr); },
                "the value buffer is missing (null pointer)"},
@@ -108,15 +109,16 @@ TEST_P(NoDocumentTest, IsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, NoDocumentTest,
-    ::testing::Values(
-        Misuse{"newGroup", [] { return KVZ_newGroup("a"); }, "no document is open"},
-        Misuse{"newAttribute", [] { return KVZ_newAttribute("a"); }, "no document is open"},
-        Misuse{"putGroup", [] { return KVZ_putGroup("Order", "x"); }, "no document is open"},
-        Misuse{"putAttribute", [] { return KVZ_putAttribute("a", "x"); }, "no document is open"},
-        Misuse{"getAttribute", [] { return KVZ_getAttribute("a", std::array<char, 256>{}.data()); },
-               "no document is open"},
-        Misuse{"writeFile", [] { return KVZ_writeFile("Qarvex.xml"); },
-               "no document to write to \"Qarvex.xml\""}),
+    ::testing::Values(Misuse{"newGroup", [] { return KVZ_newGroup("a"); }, "no document is open"},
+                      Misuse{"newAttribute", [] { return KVZ_newAttribute("a"); }, "no document is open"},
+                      Misuse{"putGroup", [] { return KVZ_putGroup("Order", "x"); }, "no document is open"},
+                      Misuse{"putAttribute", [] { return KVZ_putAttribute("a", "x"); },
+                             "no document is open"},
+                      Misuse{"getAttribute",
+                             [] { return KVZ_getAttribute("a", std::array<char, KVZ_VALUE_SIZE>{}.data()); },
+                             "no document is open"},
+                      Misuse{"writeFile", [] { return KVZ_writeFile("Qarvex.xml"); },
+                             "no document to write to \"Qarvex.xml\""}),
     [](const ::testing::TestParamInfo<Misuse>& info) { return info.param.label; });
 
 }  // namespace

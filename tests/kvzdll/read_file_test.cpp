@@ -108,13 +108,14 @@ TEST_F(ReadFileTest, CdataIsWrittenAsText) {
 }
 
 TEST_F(ReadFileTest, TextInPiecesIsMeasuredWholeForTheBuffer) {
-    putFileBytes("Qarvex.xml",
-                 "<Order>" + std::string(200, 'a') + "<![CDATA[" + std::string(57, 'b') + "]]></Order>");
+    putFileBytes("Qarvex.xml", "<Order>" + std::string(200, 'a') + "<![CDATA[" +
+                                   std::string(KVZ_VALUE_SIZE - 199, 'b') + "]]></Order>");
     ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
-    std::array<char, 256> buffer{};
+    std::array<char, KVZ_VALUE_SIZE> buffer{};
     EXPECT_EQ(failure(KVZ_getAttribute("Order", buffer.data())),
-              "text of group \"Order\" is 257 bytes; at most 256 fit");
-    EXPECT_EQ(buffer, (std::array<char, 256>{}));
+              "text of group \"Order\" is " + std::to_string(KVZ_VALUE_SIZE + 1) + " bytes; at most " +
+                  std::to_string(KVZ_VALUE_SIZE) + " fit");
+    EXPECT_EQ(buffer, (std::array<char, KVZ_VALUE_SIZE>{}));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_P(FailedSelectionTest, LeavesNothingToActOnAtItsLevelUntilASelectionWorks) 
     EXPECT_EQ(failure(failed.call()), failed.error);
 
     const std::string unselected = "no group is selected at level " + std::to_string(failed.level);
-    char buffer[256] = {};
+    char buffer[KVZ_VALUE_SIZE] = {};
     EXPECT_EQ(failure(KVZ_getAttribute("id", buffer)), unselected);
     EXPECT_EQ(failure(KVZ_getAttribute("Part", buffer)), unselected);
     EXPECT_EQ(failure(KVZ_newGroup("Extra")), unselected);

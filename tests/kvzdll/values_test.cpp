@@ -1,4 +1,4 @@
-// Values: what fits the 256-byte buffer, what comes back exactly, which names and values
+// Values: what fits the value buffer, what comes back exactly, which names and values
 // are refused.
 
 #include <cstring>
@@ -17,19 +17,21 @@ std::string patterned(std::size_t length) {
 
 class ValueBufferTest : public KvzdllTest, public ::testing::WithParamInterface<std::size_t> {};
 
-TEST_P(ValueBufferTest, WritesAtMost256Bytes) {
+TEST_P(ValueBufferTest, WritesAtMostTheValueSize) {
     const std::size_t length = GetParam();
     const std::string put = patterned(length);
     ASSERT_TRUE(ok(KVZ_newFile("g")));
     ASSERT_TRUE(ok(KVZ_newAttribute("a")));
     ASSERT_TRUE(ok(KVZ_putGroup("g", put.c_str())));
     ASSERT_TRUE(ok(KVZ_putAttribute("a", put.c_str())));
+    const std::string too_long =
+        " is " + std::to_string(length) + " bytes; at most " + std::to_string(KVZ_VALUE_SIZE) + " fit";
     const struct {
         const char* name;
         std::string too_long;
     } sources[] = {
-        {"g", "text of group \"g\" is 257 bytes; at most 256 fit"},
-        {"a", "value of attribute \"a\" of group \"g\" is 257 bytes; at most 256 fit"},
+        {"g", "text of group \"g\"" + too_long},
+        {"a", "value of attribute \"a\" of group \"g\"" + too_long},
     };
     for (const auto& source : sources) {
         SCOPED_TRACE(source.name);
@@ -37,12 +39,12 @@ TEST_P(ValueBufferTest, WritesAtMost256Bytes) {
         std::memset(buffer, '#', sizeof buffer);
         const int32_t result = KVZ_getAttribute(source.name, buffer);
         const std::string after = std::string(buffer, sizeof buffer);
-        if (length > 256) {
+        if (length > KVZ_VALUE_SIZE) {
             EXPECT_EQ(failure(result), source.too_long);
             EXPECT_EQ(after, std::string(sizeof buffer, '#'));
-        } else if (length == 256) {
+        } else if (length == KVZ_VALUE_SIZE) {
             EXPECT_TRUE(ok(result));
-            EXPECT_EQ(after, put + std::string(sizeof buffer - 256, '#'));
+            EXPECT_EQ(after, put + std::string(sizeof buffer - KVZ_VALUE_SIZE, '#'));
         } else {
             EXPECT_TRUE(ok(result));
             EXPECT_EQ(after, put + '\0' + std::string(sizeof buffer - length - 1, '#'));
@@ -50,7 +52,8 @@ TEST_P(ValueBufferTest, WritesAtMost256Bytes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, ValueBufferTest, ::testing::Values(0, 1, 255, 256, 257));
+INSTANTIATE_TEST_SUITE_P(Lengths, ValueBufferTest,
+                         ::testing::Values(0, 1, KVZ_VALUE_SIZE - 1, KVZ_VALUE_SIZE, KVZ_VALUE_SIZE + 1));
 
 struct Tricky {
     const char* label;
@@ -105,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "Gr\xC3\xBC\xC3\x9F"
                              "e \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80"},
                       Tricky{"edgeCharacters", "\x7F\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
-                      Tricky{"full256", patterned(256)}),
+                      Tricky{"fillsTheBuffer", patterned(KVZ_VALUE_SIZE)}),
     [](const ::testing::TestParamInfo<Tricky>& info) { return info.param.label; });
 
 struct NameCase {

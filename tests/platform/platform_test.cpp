@@ -8,7 +8,6 @@
 
 #include "file_bytes.h"
 #include "platform/library.h"
-#include "platform/narrow_text.h"
 #include "platform/runtime_error.h"
 #include "platform/shared_text.h"
 #include "temp_folder.h"
@@ -34,21 +33,6 @@ TEST(SharedText, EmptyNullAndNegative) {
     EXPECT_EQ(shared_text_new("x", -1), nullptr);
     EXPECT_EQ(shared_text_length(nullptr), 0);
     shared_text_free(nullptr);
-}
-
-TEST(NarrowText, RoundTripsUtf8AndKeepsNuls) {
-    const QString text = QString::fromUtf16(u"Grüße, \u20ac \U0001F600");
-    const QByteArray narrow = platform::toNarrow(text);
-    EXPECT_EQ(narrow, QByteArray("Gr\xc3\xbc\xc3\x9f"
-                                 "e, \xe2\x82\xac \xf0\x9f\x98\x80"));
-    EXPECT_EQ(platform::fromNarrow(narrow.constData()), text);
-    EXPECT_EQ(platform::fromNarrow("ab\0cd", 5), QString::fromUtf16(u"ab\0cd", 5));
-    EXPECT_EQ(platform::fromNarrow(nullptr), QString());
-}
-
-TEST(NarrowText, TakesSharedTextWithItsLength) {
-    EXPECT_EQ(platform::takeSharedText(shared_text_new("v\0w", 3)), QString::fromUtf16(u"v\0w", 3));
-    EXPECT_EQ(platform::takeSharedText(nullptr), QString());
 }
 
 struct ProbeRun {
@@ -105,7 +89,8 @@ TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
     const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      inRoot("lib/qarvex/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\""))
+                                      inRoot("lib/qarvex/libKVZDLL.so") +
+                                      "\" for entry point \"_KVZ_getDate@0\""))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1);
 }
@@ -139,7 +124,8 @@ TEST_P(NotALibraryTest, IsARunTimeErrorNotACrash) {
     const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      inRoot("lib/qarvex/libKVZDLL.so") + "\" for entry point \"_KVZ_getDate@0\": "))
+                                      inRoot("lib/qarvex/libKVZDLL.so") +
+                                      "\" for entry point \"_KVZ_getDate@0\": "))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1) << run.output.toStdString();
 }

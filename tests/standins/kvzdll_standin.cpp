@@ -33,7 +33,7 @@ int32_t KVZ_getNextGroup(const char* name, int32_t level) {
 int32_t KVZ_getAttribute(const char* name, char* buffer) {
     const int32_t answer = recorder::record("KVZ_getAttribute", {quoted(name)});
     const std::string value = recorder::value(name ? name : "");
-    std::memcpy(buffer, value.data(), std::min<std::size_t>(value.size(), 256));
+    std::memcpy(buffer, value.data(), std::min<std::size_t>(value.size(), KVZ_VALUE_SIZE));
     return answer;
 }
 int32_t KVZ_readFile(const char* fileName, const char* root) {

@@ -26,7 +26,7 @@ inline constexpr const char* kVersion = "9.8.7";
 
 // The answer of a call that returns a result flag, given the call and its place in the record.
 using AnswerRule = std::function<int32_t(const Call& call, std::size_t index)>;
-// The bytes KVZ_getAttribute copies into the buffer, exactly as given (at most 256, no NUL added).
+// The bytes KVZ_getAttribute copies into the buffer, exactly as given (at most KVZ_VALUE_SIZE, no NUL added).
 using ValueRule = std::function<std::string(const std::string& name)>;
 
 RECORDER_API std::vector<Call>& calls();

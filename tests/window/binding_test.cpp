@@ -1,8 +1,12 @@
-// The binding against the recording stand-in: one call each, true unless 0, values cut at NUL.
+// The binding against the recording stand-in: one call each, true unless 0, values cut at NUL;
+// and the narrow text it converts through.
 
 #include <gtest/gtest.h>
 
-#include "binding/kvzdll.h"
+#include "binding/binding.h"
+#include "binding/narrow_text.h"
+#include "libs/kvzdll.h"
+#include "platform/shared_text.h"
 #include "recorder.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,18 +23,19 @@ protected:
 TEST_F(Binding, EachProcedureCallsItsEntryPointOnceWithItsArguments) {
     QString value;
     const std::pair<std::function<bool()>, std::string> cases[] = {
-        {[] { return KVZDLL::NewFile(u"Order"_s); }, R"(KVZ_newFile("Order"))"},
-        {[] { return KVZDLL::NewGroup(u"Date"_s); }, R"(KVZ_newGroup("Date"))"},
-        {[] { return KVZDLL::NewAttribute(u"ID"_s); }, R"(KVZ_newAttribute("ID"))"},
-        {[] { return KVZDLL::PutGroup(u"Date"_s, u"2000/1/1"_s); }, R"(KVZ_putGroup("Date", "2000/1/1"))"},
-        {[] { return KVZDLL::PutAttribute(u"ID"_s, u"\u00e9"_s); }, "KVZ_putAttribute(\"ID\", \"\xc3\xa9\")"},
-        {[] { return KVZDLL::GetFirstGroup(u"ITEM"_s, 1); }, R"(KVZ_getFrstGroup("ITEM", 1))"},
-        {[] { return KVZDLL::GetNextGroup(u"ITEM"_s, -2); }, R"(KVZ_getNextGroup("ITEM", -2))"},
-        {[&] { return KVZDLL::GetAttribute(u"number"_s, value); }, R"(KVZ_getAttribute("number"))"},
-        {[] { return KVZDLL::ReadXmlFile(u"Qarvex.xml"_s, u"Order"_s); },
+        {[] { return binding::NewFile(u"Order"_s); }, R"(KVZ_newFile("Order"))"},
+        {[] { return binding::NewGroup(u"Date"_s); }, R"(KVZ_newGroup("Date"))"},
+        {[] { return binding::NewAttribute(u"ID"_s); }, R"(KVZ_newAttribute("ID"))"},
+        {[] { return binding::PutGroup(u"Date"_s, u"2000/1/1"_s); }, R"(KVZ_putGroup("Date", "2000/1/1"))"},
+        {[] { return binding::PutAttribute(u"ID"_s, u"\u00e9"_s); },
+         "KVZ_putAttribute(\"ID\", \"\xc3\xa9\")"},
+        {[] { return binding::GetFirstGroup(u"ITEM"_s, 1); }, R"(KVZ_getFrstGroup("ITEM", 1))"},
+        {[] { return binding::GetNextGroup(u"ITEM"_s, -2); }, R"(KVZ_getNextGroup("ITEM", -2))"},
+        {[&] { return binding::GetAttribute(u"number"_s, value); }, R"(KVZ_getAttribute("number"))"},
+        {[] { return binding::ReadXmlFile(u"Qarvex.xml"_s, u"Order"_s); },
          R"(KVZ_readFile("Qarvex.xml", "Order"))"},
-        {[] { return KVZDLL::WriteXmlFile(u"Qarvex.xml"_s); }, R"(KVZ_writeFile("Qarvex.xml"))"},
-        {[] { return KVZDLL::ResetDocument(); }, "KVZ_reset()"},
+        {[] { return binding::WriteXmlFile(u"Qarvex.xml"_s); }, R"(KVZ_writeFile("Qarvex.xml"))"},
+        {[] { return binding::ResetDocument(); }, "KVZ_reset()"},
     };
     for (const auto& [procedure, line] : cases) {
         SCOPED_TRACE(line);
@@ -43,6 +48,21 @@ TEST_F(Binding, EachProcedureCallsItsEntryPointOnceWithItsArguments) {
     }
 }
 
+TEST(NarrowText, RoundTripsUtf8AndKeepsNuls) {
+    const QString text = QString::fromUtf16(u"Grüße, \u20ac \U0001F600");
+    const QByteArray narrow = binding::toNarrow(text);
+    EXPECT_EQ(narrow, QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                 "e, \xe2\x82\xac \xf0\x9f\x98\x80"));
+    EXPECT_EQ(binding::fromNarrow(narrow.constData()), text);
+    EXPECT_EQ(binding::fromNarrow("ab\0cd", 5), QString::fromUtf16(u"ab\0cd", 5));
+    EXPECT_EQ(binding::fromNarrow(nullptr), QString());
+}
+
+TEST(NarrowText, TakesSharedTextWithItsLength) {
+    EXPECT_EQ(binding::takeSharedText(shared_text_new("v\0w", 3)), QString::fromUtf16(u"v\0w", 3));
+    EXPECT_EQ(binding::takeSharedText(nullptr), QString());
+}
+
 TEST(TrimAtNul, CutsAtTheFirstNul) {
     const std::pair<QString, QString> cases[] = {
         {QString::fromUtf16(u"abc\0def", 7), u"abc"_s},
@@ -50,7 +70,7 @@ TEST(TrimAtNul, CutsAtTheFirstNul) {
         {QString(), QString()},
         {u"no nul here"_s, u"no nul here"_s},
     };
-    for (const auto& [text, trimmed] : cases) EXPECT_EQ(KVZDLL::TrimAtNul(text), trimmed);
+    for (const auto& [text, trimmed] : cases) EXPECT_EQ(binding::TrimAtNul(text), trimmed);
 }
 
 TEST_F(Binding, EveryValueStartsFromAFreshBuffer) {
@@ -59,10 +79,10 @@ TEST_F(Binding, EveryValueStartsFromAFreshBuffer) {
     std::string next = std::string(200, 'L');
     recorder::setValues([&](const std::string&) { return next; });
     QString value;
-    ASSERT_TRUE(KVZDLL::GetAttribute(u"a"_s, value));
+    ASSERT_TRUE(binding::GetAttribute(u"a"_s, value));
     EXPECT_EQ(value, QString(200, u'L'));
     next = "ab";
-    ASSERT_TRUE(KVZDLL::GetAttribute(u"a"_s, value));
+    ASSERT_TRUE(binding::GetAttribute(u"a"_s, value));
     EXPECT_EQ(value, u"ab"_s);
 }
 
@@ -70,25 +90,25 @@ TEST_F(Binding, AFailedCallStillFillsTheValue) {
     recorder::setAnswers([](const Call&, std::size_t) { return 0; });
     recorder::setValues([](const std::string&) { return std::string("partial\0rest", 12); });
     QString value = u"old"_s;
-    EXPECT_FALSE(KVZDLL::GetAttribute(u"a"_s, value));
+    EXPECT_FALSE(binding::GetAttribute(u"a"_s, value));
     EXPECT_EQ(value, u"partial"_s);
 }
 
 TEST_F(Binding, AValueThatFillsTheBufferComesBackWhole) {
     const std::pair<std::string, QString> cases[] = {
-        {std::string(256, 'x'), QString(256, u'x')},
-        // 256 bytes of two-byte characters: 128 characters, and no padding behind them.
+        {std::string(KVZ_VALUE_SIZE, 'x'), QString(KVZ_VALUE_SIZE, u'x')},
+        // A buffer full of two-byte characters: half as many characters, and no padding behind them.
         {[] {
              std::string s;
-             for (int i = 0; i < 128; ++i) s += "\xc3\xa9";
+             for (int i = 0; i < KVZ_VALUE_SIZE / 2; ++i) s += "\xc3\xa9";
              return s;
          }(),
-         QString(128, QChar(0xe9))},
+         QString(KVZ_VALUE_SIZE / 2, QChar(0xe9))},
     };
     for (const auto& [bytes, expected] : cases) {
         recorder::setValues([&](const std::string&) { return bytes; });
         QString value;
-        ASSERT_TRUE(KVZDLL::GetAttribute(u"a"_s, value));
+        ASSERT_TRUE(binding::GetAttribute(u"a"_s, value));
         EXPECT_EQ(value, expected);
     }
 }

@@ -7,10 +7,7 @@
 
 #include <QString>
 
-namespace KVZDLL {
-
-// The room KVZ_getAttribute has for a value, in characters and in narrow bytes.
-inline constexpr int kValueBufferSize = 256;
+namespace binding {
 
 bool NewFile(const QString& rootName);
 bool NewGroup(const QString& name);
@@ -31,4 +28,4 @@ bool ResetDocument();
 // text up to its first NUL character; all of text when it has none.
 QString TrimAtNul(const QString& text);
 
-}  // namespace KVZDLL
+}  // namespace binding

@@ -1,8 +1,8 @@
-#include "platform/narrow_text.h"
+#include "binding/narrow_text.h"
 
 #include "platform/shared_text.h"
 
-namespace platform {
+namespace binding {
 
 QByteArray toNarrow(const QString& text) { return text.toLocal8Bit(); }
 
@@ -16,4 +16,4 @@ QString takeSharedText(char* text) {
     return result;
 }
 
-}  // namespace platform
+}  // namespace binding

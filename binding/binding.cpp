@@ -1,13 +1,11 @@
-#include "binding/kvzdll.h"
+#include "binding/binding.h"
 
 #include <array>
 
+#include "binding/narrow_text.h"
 #include "libs/kvzdll.h"
-#include "platform/narrow_text.h"
 
-using platform::toNarrow;
-
-namespace KVZDLL {
+namespace binding {
 
 namespace {
 bool answer(int32_t resultFlag) { return resultFlag != 0; }
@@ -37,11 +35,11 @@ bool GetNextGroup(const QString& name, int32_t level) {
 
 bool GetAttribute(const QString& name, QString& value) {
     // Zero-filled and new for every call: nothing of an earlier value can show through.
-    std::array<char, kValueBufferSize> buffer{};
+    std::array<char, KVZ_VALUE_SIZE> buffer{};
     const int32_t result = KVZ_getAttribute(toNarrow(name).constData(), buffer.data());
     // A value that fills the buffer has no NUL; it comes back whole, never padded.
-    QString text = platform::fromNarrow(buffer.data(), kValueBufferSize);
-    text.truncate(kValueBufferSize);
+    QString text = fromNarrow(buffer.data(), KVZ_VALUE_SIZE);
+    text.truncate(KVZ_VALUE_SIZE);
     value = TrimAtNul(text);
     return answer(result);
 }
@@ -59,4 +57,4 @@ QString TrimAtNul(const QString& text) {
     return nul < 0 ? text : text.left(nul);
 }
 
-}  // namespace KVZDLL
+}  // namespace binding

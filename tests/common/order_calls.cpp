@@ -1,17 +1,11 @@
-#pragma once
-// The commands' steps (window/order_steps.h) made straight through the C entry points, for the
-// library's tests and the fuzzers, which run without the window.
+#include "order_calls.h"
 
-#include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "libs/kvzdll.h"
-#include "window/order_steps.h"
 
-// Makes the step's call; a getAttribute fills fetched with the value cut at the first NUL.
-inline int32_t perform(const order::Step& step, std::string& fetched) {
-    char buffer[256] = {};
+int32_t perform(const order::Step& step, std::string& fetched) {
+    char buffer[KVZ_VALUE_SIZE] = {};
     int32_t result = 0;
     switch (step.call) {
         case order::newGroup: return KVZ_newGroup(step.name);

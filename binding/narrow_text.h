@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace platform {
+namespace binding {
 
 // The narrow form of text; constData() is NUL-terminated.
 QByteArray toNarrow(const QString& text);
@@ -18,4 +18,4 @@ QString fromNarrow(const char* text);
 // A shared text handed over by a library, as a window text; the shared text is released.
 QString takeSharedText(char* text);
 
-}  // namespace platform
+}  // namespace binding
