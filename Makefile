@@ -82,7 +82,7 @@ check-format: deps
 
 # clang-tidy's checks (.clang-tidy) on the program and the libraries.
 lint: build
-	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) "$$PWD/(app|window|binding|libs|platform|kvzdll|tlxdll)/.*\.cpp$$" > $(BUILD)/lint.log 2>&1 \
+	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) "$$PWD/(app|window|order|binding|libs|platform|shared_text|kvzdll|tlxdll)/.*\.cpp$$" > $(BUILD)/lint.log 2>&1 \
 	  && echo "lint: clean" || { grep -E -A3 "(error|warning):" $(BUILD)/lint.log; exit 1; }
 
 clean:

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/runtime_error.h"
-#include "window/qarvex.h"
+#include "qarvex.h"
+#include "runtime_error.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bench/benchmarks.h"
+#include "benchmarks.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,8 +16,8 @@
 #include <numeric>
 #include <random>
 
-#include "bench/xml_libraries.h"
-#include "libs/kvzdll.h"
+#include "kvzdll.h"
+#include "xml_libraries.h"
 
 namespace bench {
 namespace {

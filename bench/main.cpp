@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/benchmarks.h"
-#include "bench/median_reporter.h"
-#include "bench/order_document.h"
-#include "bench/peak_memory.h"
-#include "bench/results_table.h"
-#include "bench/scratch_folder.h"
-#include "bench/xml_libraries.h"
+#include "benchmarks.h"
+#include "median_reporter.h"
+#include "order_document.h"
+#include "peak_memory.h"
+#include "results_table.h"
+#include "scratch_folder.h"
+#include "xml_libraries.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bench/median_reporter.h"
+#include "median_reporter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "bench/order_document.h"
+#include "order_document.h"
 
 #include <cctype>
 #include <cstdio>

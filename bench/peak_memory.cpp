@@ -1,4 +1,4 @@
-#include "bench/peak_memory.h"
+#include "peak_memory.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "bench/xml_libraries.h"
+#include "xml_libraries.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "bench/results_table.h"
+#include "results_table.h"
 
 #include <cstdio>
 #include <functional>

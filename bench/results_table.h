@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "bench/benchmarks.h"
-#include "bench/median_reporter.h"
+#include "benchmarks.h"
+#include "median_reporter.h"
 
 namespace bench {
 

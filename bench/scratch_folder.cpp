@@ -1,4 +1,4 @@
-#include "bench/scratch_folder.h"
+#include "scratch_folder.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

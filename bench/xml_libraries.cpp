@@ -1,4 +1,4 @@
-#include "bench/xml_libraries.h"
+#include "xml_libraries.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -6,7 +6,7 @@
 #include <array>
 #include <pugixml.hpp>
 
-#include "libs/kvzdll.h"
+#include "kvzdll.h"
 
 namespace bench {
 namespace {

@@ -1,9 +1,9 @@
-#include "binding/binding.h"
+#include "binding.h"
 
 #include <array>
 
-#include "binding/narrow_text.h"
-#include "libs/kvzdll.h"
+#include "kvzdll.h"
+#include "narrow_text.h"
 
 namespace binding {
 

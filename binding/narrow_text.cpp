@@ -1,6 +1,6 @@
-#include "binding/narrow_text.h"
+#include "narrow_text.h"
 
-#include "platform/shared_text.h"
+#include "shared_text.h"
 
 namespace binding {
 

@@ -19,8 +19,8 @@
 #include <pugixml.hpp>
 
 #include "file_bytes.h"
-#include "fuzz/harness.h"
-#include "libs/kvzdll.h"
+#include "harness.h"
+#include "kvzdll.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fuzz/harness.h"
+#include "harness.h"
 
 #include <stdlib.h>
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "file_bytes.h"
-#include "libs/kvzdll.h"
-#include "platform/shared_text.h"
+#include "kvzdll.h"
+#include "shared_text.h"
 
 namespace {
 

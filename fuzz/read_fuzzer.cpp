@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/harness.h"
-#include "libs/kvzdll.h"
+#include "harness.h"
+#include "kvzdll.h"
 #include "order_calls.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,4 +1,4 @@
-#include "kvzdll/atomic_file.h"
+#include "atomic_file.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -12,8 +12,8 @@
 #include <system_error>
 #include <utility>
 
-#include "kvzdll/failure.h"
-#include "kvzdll/system_calls.h"
+#include "failure.h"
+#include "system_calls.h"
 
 namespace kvz {
 namespace {

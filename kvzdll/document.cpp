@@ -1,15 +1,15 @@
-#include "kvzdll/document.h"
+#include "document.h"
 
 #include <cstring>
 #include <new>
 #include <optional>
 #include <string>
 
-#include "kvzdll/atomic_file.h"
-#include "kvzdll/failure.h"
-#include "kvzdll/xml_names.h"
-#include "kvzdll/xml_reader.h"
-#include "kvzdll/xml_writer.h"
+#include "atomic_file.h"
+#include "failure.h"
+#include "xml_names.h"
+#include "xml_reader.h"
+#include "xml_writer.h"
 
 namespace kvz {
 namespace {

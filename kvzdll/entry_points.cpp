@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "kvzdll/document.h"
-#include "kvzdll/failure.h"
-#include "libs/kvzdll.h"
-#include "platform/shared_text.h"
+#include "document.h"
+#include "failure.h"
+#include "kvzdll.h"
+#include "shared_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kvzdll/failure.h"
+#include "failure.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "kvzdll/system_calls.h"
+#include "system_calls.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "kvzdll/text_position.h"
+#include "text_position.h"
 
 namespace kvz {
 namespace {

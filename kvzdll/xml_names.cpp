@@ -1,4 +1,4 @@
-#include "kvzdll/xml_names.h"
+#include "xml_names.h"
 
 #include <cstdio>
 

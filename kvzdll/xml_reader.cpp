@@ -1,4 +1,4 @@
-#include "kvzdll/xml_reader.h"
+#include "xml_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "kvzdll/failure.h"
-#include "kvzdll/text_position.h"
+#include "failure.h"
+#include "text_position.h"
 
 namespace kvz {
 namespace {

@@ -1,4 +1,4 @@
-#include "kvzdll/xml_writer.h"
+#include "xml_writer.h"
 
 #include <fcntl.h>
 
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "kvzdll/system_calls.h"
+#include "system_calls.h"
 
 namespace kvz {
 namespace {

@@ -3,7 +3,7 @@
 // library's export up, later calls go straight to it. The parameter list must match the
 // library's header, or the definition conflicts with its declaration and does not compile.
 
-#include "platform/library.h"
+#include "library.h"
 
 #define QARVEX_FORWARD(library, result, name, params, args)                               \
     extern "C" result name params {                                                       \

@@ -1,7 +1,7 @@
 // The program's side of KVZDLL: every entry point, resolved on its first call.
 
-#include "libs/forward.h"
-#include "libs/kvzdll.h"
+#include "forward.h"
+#include "kvzdll.h"
 
 namespace {
 platform::Library kvzdll("KVZDLL");

@@ -1,7 +1,7 @@
 // The program's side of TLXDLL: every entry point, resolved on its first call.
 
-#include "libs/forward.h"
-#include "libs/tlxdll.h"
+#include "forward.h"
+#include "tlxdll.h"
 
 namespace {
 platform::Library tlxdll("TLXDLL");

@@ -1,4 +1,4 @@
-#include "platform/library.h"
+#include "library.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/runtime_error.h"
+#include "runtime_error.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/runtime_error.h"
+#include "runtime_error.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "libs/tlxdll.h"
-#include "tlxdll/line_format.h"
-#include "tlxdll/log_file.h"
+#include "line_format.h"
+#include "log_file.h"
+#include "tlxdll.h"
 
 int32_t Tolvix_InitStd(const char* name, const char* application) {
     // The application name selects nothing; a missing one is still a wrong call.

@@ -1,4 +1,4 @@
-#include "tlxdll/log_file.h"
+#include "log_file.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,13 +1,13 @@
-#include "window/qarvex.h"
+#include "qarvex.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "binding/narrow_text.h"
-#include "libs/kvzdll.h"
-#include "libs/tlxdll.h"
+#include "kvzdll.h"
+#include "narrow_text.h"
+#include "tlxdll.h"
 
 using namespace Qt::Literals::StringLiterals;
 

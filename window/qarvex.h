@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <span>
 
-#include "window/twips.h"
+#include "twips.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,10 +1,10 @@
 // The Click of Command2: reads Qarvex.xml back and lists every value under a heading that
 // counts the reads.
 
-#include "binding/binding.h"
-#include "platform/runtime_error.h"
-#include "window/order_steps.h"
-#include "window/qarvex.h"
+#include "binding.h"
+#include "order_steps.h"
+#include "qarvex.h"
+#include "runtime_error.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,8 +1,8 @@
 // The steps of both commands: each one library call through the binding and its report.
 
-#include "binding/binding.h"
-#include "window/order_steps.h"
-#include "window/qarvex.h"
+#include "binding.h"
+#include "order_steps.h"
+#include "qarvex.h"
 
 void Qarvex::runSteps(std::span<const order::Step> steps) {
     for (const order::Step& step : steps) {

@@ -1,4 +1,4 @@
-#include "window/twips.h"
+#include "twips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The Click of Command1: builds the order document one library call at a time and saves it.
 
-#include "binding/binding.h"
-#include "window/order_steps.h"
-#include "window/qarvex.h"
+#include "binding.h"
+#include "order_steps.h"
+#include "qarvex.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "libs/kvzdll.h"
+#include "kvzdll.h"
 
 int32_t perform(const order::Step& step, std::string& fetched) {
     char buffer[KVZ_VALUE_SIZE] = {};

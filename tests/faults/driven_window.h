@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "binding/narrow_text.h"
-#include "libs/kvzdll.h"
+#include "kvzdll.h"
+#include "narrow_text.h"
 #include "window_seam.h"
 
 class DrivenWindow : public Qarvex {

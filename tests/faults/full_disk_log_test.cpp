@@ -11,10 +11,10 @@
 #include <string>
 
 #include "child_process.h"
-#include "libs/tlxdll.h"
 #include "order_files.h"
 #include "private_disk.h"
 #include "temp_folder.h"
+#include "tlxdll.h"
 
 using namespace Qt::Literals::StringLiterals;
 namespace fs = std::filesystem;

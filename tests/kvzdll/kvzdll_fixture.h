@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "libs/kvzdll.h"
+#include "kvzdll.h"
 #include "temp_folder.h"
 
 class KvzdllTest : public ::testing::Test {

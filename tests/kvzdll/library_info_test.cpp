@@ -12,8 +12,8 @@
 #include <string>
 
 #include "file_bytes.h"
-#include "libs/kvzdll.h"
-#include "platform/shared_text.h"
+#include "kvzdll.h"
+#include "shared_text.h"
 
 // These tests touch no files, so they need no folder of their own (and the death test's child,
 // which ends with exit, would leave one behind).

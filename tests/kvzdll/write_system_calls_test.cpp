@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "kvzdll/system_calls.h"
 #include "kvzdll_fixture.h"
+#include "system_calls.h"
 
 namespace {
 

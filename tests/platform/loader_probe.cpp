@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/library.h"
+#include "library.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 3 && argc != 4) {

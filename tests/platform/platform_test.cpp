@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "file_bytes.h"
-#include "platform/library.h"
-#include "platform/runtime_error.h"
-#include "platform/shared_text.h"
+#include "library.h"
+#include "runtime_error.h"
+#include "shared_text.h"
 #include "temp_folder.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "libs/kvzdll.h"
-#include "platform/shared_text.h"
+#include "kvzdll.h"
 #include "recorder.h"
+#include "shared_text.h"
 
 using recorder::quoted;
 

@@ -1,7 +1,7 @@
 // A TLXDLL that records every call instead of writing a log.
 
-#include "libs/tlxdll.h"
 #include "recorder.h"
+#include "tlxdll.h"
 
 using recorder::quoted;
 

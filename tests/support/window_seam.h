@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "window/qarvex.h"
+#include "qarvex.h"
 
 struct QarvexTestSeam {
     static void setReadCount(Qarvex& window, int32_t readCount) { window.readCount = readCount; }

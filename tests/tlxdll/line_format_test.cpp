@@ -1,4 +1,4 @@
-#include "tlxdll/line_format.h"
+#include "line_format.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

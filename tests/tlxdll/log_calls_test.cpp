@@ -17,8 +17,8 @@
 
 #include "child_process.h"
 #include "file_bytes.h"
-#include "libs/tlxdll.h"
 #include "temp_folder.h"
+#include "tlxdll.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "binding/binding.h"
-#include "binding/narrow_text.h"
-#include "libs/kvzdll.h"
-#include "platform/shared_text.h"
+#include "binding.h"
+#include "kvzdll.h"
+#include "narrow_text.h"
 #include "recorder.h"
+#include "shared_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 using recorder::Call;

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "order_files.h"
-#include "platform/runtime_error.h"
 #include "recorder.h"
+#include "runtime_error.h"
 #include "temp_folder.h"
 #include "window_seam.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "libs/kvzdll.h"
-#include "platform/shared_text.h"
+#include "kvzdll.h"
+#include "shared_text.h"
 
 namespace {
 char* shared(const char* text) { return shared_text_new(text, int32_t(std::strlen(text))); }

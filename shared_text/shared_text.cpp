@@ -1,4 +1,4 @@
-#include "platform/shared_text.h"
+#include "shared_text.h"
 
 #include <cstdlib>
 #include <cstring>
