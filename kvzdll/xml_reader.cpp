@@ -4,21 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "kvzdll/encoding.h"
 #include "kvzdll/failure.h"
-#include "kvzdll/text_position.h"
+#include "kvzdll/plain_document.h"
+#include "kvzdll/strict_reader.h"
 
 namespace kvz {
 namespace {
-
-// Whitespace-only text is kept when it is all an element holds; the writer makes every other
-// whitespace-only text start with a character reference, so no value is lost either way.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 struct ParserMemory {
     void operator()(void* block) const { pugi::get_memory_deallocation_function()(block); }
@@ -66,24 +64,6 @@ Contents read_contents(const char* file_name, std::size_t& size) {
     return contents;
 }
 
-// The parser has rewritten its buffer in place by the time it fails, so the line and column
-// are counted on a second, untouched reading of the file.
-[[noreturn]] void fail_to_parse(const char* file_name, const pugi::xml_parse_result& result) {
-    if (result.status == pugi::status_out_of_memory) {
-        throw Failure("cannot read " + quoted(file_name) + ": out of memory");
-    }
-    std::string description = result.description();
-    if (!description.empty()) {
-        description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
-    }
-    std::size_t size = 0;
-    const Contents contents = read_contents(file_name, size);
-    const TextPosition at = position_in(std::string_view(contents.get(), size), result.encoding,
-                                        static_cast<std::size_t>(result.offset));
-    throw Failure(quoted(file_name) + " line " + std::to_string(at.line) + ", column " +
-                  std::to_string(at.column) + ": " + description);
-}
-
 void check_root(const pugi::xml_document& document, const char* file_name, const char* root) {
     const pugi::xml_node element = document.document_element();
     for (pugi::xml_node after = element.next_sibling(); after; after = after.next_sibling()) {
@@ -105,15 +85,23 @@ void read_document(pugi::xml_document& document, const char* file_name, const ch
     try {
         std::size_t size = 0;
         Contents contents = read_contents(file_name, size);
-        const pugi::xml_parse_result result =
-            document.load_buffer_inplace_own(contents.release(), size, kParseOptions, pugi::encoding_auto);
-        if (!result) {
-            // The document holds the parser's copy of the file until it is reset: let go of it
-            // before a second copy is read for the line and column, or a file that fits in
-            // memory once but not twice is reported as out of memory instead of its mistake.
+        std::string converted;
+        Utf8Text utf8 = to_utf8(std::string_view(contents.get(), size - 1), converted, file_name);
+        if (utf8.in_place && is_plain(utf8.text)) {
+            const pugi::xml_parse_result result = document.load_buffer_inplace_own(
+                contents.release(), size, kPlainParseOptions, pugi::encoding_utf8);
+            if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
+            if (result && holds_exactly(document)) {
+                check_root(document, file_name, root);
+                return;
+            }
+            // Not as plain as its bytes looked, or refused: the strict reader has the last word
+            // and the reason. The parse took the bytes over and changed them; read them again.
             document.reset();
-            fail_to_parse(file_name, result);
+            contents = read_contents(file_name, size);
+            utf8 = to_utf8(std::string_view(contents.get(), size - 1), converted, file_name);
         }
+        read_strictly(document, utf8.text, file_name);
         check_root(document, file_name, root);
     } catch (...) {
         document.reset();

@@ -1,0 +1,100 @@
+#include "kvzdll/escaped_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "kvzdll/failure.h"
+#include "kvzdll/text_position.h"
+#include "kvzdll/xml_names.h"
+
+namespace kvz {
+namespace {
+
+// U+00C0, a name start character in every edition, in UTF-8.
+constexpr std::string_view kIntroducer = "\xC3\x80";
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string escape_of(char32_t code) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X.", static_cast<unsigned>(code));
+    return std::string(kIntroducer) + hex;
+}
+
+EscapedText::EscapedText(std::string_view utf8, const char* file_name) : text_(utf8) {
+    const auto outside_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    std::size_t from = static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), outside_ascii) - utf8.begin());
+    if (from == utf8.size()) return;
+    storage_.reserve(utf8.size() + utf8.size() / 4);
+    storage_.append(utf8.substr(0, from));
+    for (std::size_t at = from; at < utf8.size();) {
+        if (!outside_ascii(utf8[at])) {
+            storage_ += utf8[at++];
+            continue;
+        }
+        const std::size_t start = at;
+        const char32_t code = decode_utf8(utf8, at);
+        if (code == kInvalid || !is_xml_char(code)) {
+            const TextPosition where = position_in(utf8, start);
+            char what[48];
+            if (code == kInvalid) {
+                std::snprintf(what, sizeof what, "byte 0x%02X is not valid UTF-8",
+                              static_cast<unsigned>(static_cast<unsigned char>(utf8[start])));
+            } else {
+                std::snprintf(what, sizeof what, "U+%04X is not an XML character", static_cast<unsigned>(code));
+            }
+            fail_in_text(file_name, where.line, where.column, what);
+        }
+        const std::size_t escaped = storage_.size();
+        storage_ += escape_of(code);
+        shifts_.push_back({escaped, storage_.size(), start, at});
+    }
+    text_ = storage_;
+}
+
+std::size_t EscapedText::original_offset(std::size_t offset) const {
+    // The last escape that starts at or before offset; the text after it is copied as it was.
+    const auto after = std::upper_bound(shifts_.begin(), shifts_.end(), offset,
+                                        [](std::size_t value, const Shift& shift) { return value < shift.escaped; });
+    if (after == shifts_.begin()) return offset;
+    const Shift& shift = *(after - 1);
+    if (offset < shift.escaped_end) return shift.original;
+    return shift.original_end + (offset - shift.escaped_end);
+}
+
+bool has_escape(std::string_view text) { return text.find(kIntroducer) != std::string_view::npos; }
+
+std::string unescaped(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t found = text.find(kIntroducer, at);
+        if (found == std::string_view::npos) {
+            result.append(text.substr(at));
+            break;
+        }
+        result.append(text.substr(at, found - at));
+        std::size_t end = found + kIntroducer.size();
+        char32_t code = 0;
+        while (end < text.size() && hex_value(text[end]) >= 0 && code <= 0x10FFFF) {
+            code = code * 16 + static_cast<char32_t>(hex_value(text[end++]));
+        }
+        if (end < text.size() && text[end] == '.' && end > found + kIntroducer.size()) {
+            append_utf8(result, code);
+            at = end + 1;
+        } else {
+            // Not an escape: the character itself, from a character reference.
+            result.append(kIntroducer);
+            at = found + kIntroducer.size();
+        }
+    }
+    return result;
+}
+
+}  // namespace kvz
