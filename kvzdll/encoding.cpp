@@ -22,7 +22,9 @@ struct Start {
     std::size_t byte_order_mark;  // its length in bytes; 0 when there is none
 };
 
-bool starts_with(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view bytes, std::string_view prefix) {
+    return bytes.substr(0, prefix.size()) == prefix;
+}
 
 Start start_of(std::string_view bytes) {
     using namespace std::string_view_literals;
@@ -135,9 +137,9 @@ bool fits(Family family, std::string_view name) {
                    same_name(name, "ISO-10646-UCS-4");
         default:
             // Names of a multi-byte family on bytes that are ASCII-compatible contradict them.
-            return !starts_with(name, "UTF-16") && !starts_with(name, "utf-16") && !starts_with(name, "UTF-32") &&
-                   !starts_with(name, "utf-32") && !same_name(name, "ISO-10646-UCS-2") &&
-                   !same_name(name, "ISO-10646-UCS-4");
+            return !starts_with(name, "UTF-16") && !starts_with(name, "utf-16") &&
+                   !starts_with(name, "UTF-32") && !starts_with(name, "utf-32") &&
+                   !same_name(name, "ISO-10646-UCS-2") && !same_name(name, "ISO-10646-UCS-4");
     }
 }
 
@@ -189,8 +191,9 @@ Utf8Text to_utf8(std::string_view bytes, std::string& storage, const char* file_
         if (!is_encoding_name(declared->name)) {
             fail_on_name(file_name, head, *declared, quoted(declared->name) + " is not an encoding name");
         }
-        if (!fits(start.family, declared->name) || (start.family == Family::Utf8 && start.byte_order_mark != 0 &&
-                                                     !same_name(declared->name, "UTF-8"))) {
+        if (!fits(start.family, declared->name) ||
+            (start.family == Family::Utf8 && start.byte_order_mark != 0 &&
+             !same_name(declared->name, "UTF-8"))) {
             fail_on_name(file_name, head, *declared,
                          "unsupported encoding " + quoted(declared->name) + ": the file begins as " +
                              family_name(start.family));

@@ -42,7 +42,4 @@ std::string unescaped(std::string_view text);
 // Whether text holds the start of an escape: then it must go through unescaped.
 bool has_escape(std::string_view text);
 
-// The escape of the character code.
-std::string escape_of(char32_t code);
-
 }  // namespace kvz

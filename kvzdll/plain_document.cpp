@@ -62,7 +62,8 @@ bool is_version(std::string_view value) {
 bool is_utf8_name(std::string_view value) {
     if (value.size() != 5) return false;
     for (std::size_t i = 0; i < 5; ++i) {
-        const char c = value[i] >= 'a' && value[i] <= 'z' ? static_cast<char>(value[i] - 'a' + 'A') : value[i];
+        const char c =
+            value[i] >= 'a' && value[i] <= 'z' ? static_cast<char>(value[i] - 'a' + 'A') : value[i];
         if (c != "UTF-8"[i]) return false;
     }
     return true;
@@ -110,10 +111,12 @@ bool plain_bytes(const char* text, std::size_t from, std::size_t size) {
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
         // Signed: bytes from 0x80 up are below 0x20 too, and are refused with the controls.
         const __m128i control = _mm_cmplt_epi8(bytes, space);
-        const __m128i line_space = _mm_or_si128(_mm_or_si128(same(bytes, '\t'), same(bytes, '\n')), same(bytes, '\r'));
+        const __m128i line_space =
+            _mm_or_si128(_mm_or_si128(same(bytes, '\t'), same(bytes, '\n')), same(bytes, '\r'));
         __m128i refused = _mm_andnot_si128(line_space, control);
         refused = _mm_or_si128(refused, same(bytes, '&'));
-        refused = _mm_or_si128(refused, _mm_and_si128(same(bytes, '<'), _mm_or_si128(same(next, '!'), same(next, '?'))));
+        refused = _mm_or_si128(
+            refused, _mm_and_si128(same(bytes, '<'), _mm_or_si128(same(next, '!'), same(next, '?'))));
         refused = _mm_or_si128(refused, _mm_and_si128(same(bytes, ']'), same(next, ']')));
         if (_mm_movemask_epi8(refused) != 0) return false;
     }

@@ -13,7 +13,8 @@ namespace kvz {
 
 // pugixml's options for a plain document: there is nothing to unescape, and whitespace-only
 // text is kept when it is all an element holds.
-constexpr unsigned kPlainParseOptions = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
+constexpr unsigned kPlainParseOptions =
+    (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
 
 // Whether the UTF-8 text (no byte order mark) is a plain document as far as its bytes show: a
 // strict XML declaration or none, markup from the first character on, no character outside

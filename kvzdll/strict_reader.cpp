@@ -49,12 +49,17 @@ class TreeBuilder {
 public:
     TreeBuilder(pugi::xml_document& document, std::string_view original, const EscapedText& escaped,
                 const char* file_name, XML_Parser parser)
-        : document_(document), original_(original), escaped_(escaped), file_name_(file_name), parser_(parser) {}
+        : document_(document),
+          original_(original),
+          escaped_(escaped),
+          file_name_(file_name),
+          parser_(parser) {}
 
     std::exception_ptr failure() const { return failure_; }
 
     static void XMLCALL start_element(void* self, const XML_Char* name, const XML_Char** attributes) {
-        static_cast<TreeBuilder*>(self)->guarded([&](TreeBuilder& builder) { builder.open(name, attributes); });
+        static_cast<TreeBuilder*>(self)->guarded(
+            [&](TreeBuilder& builder) { builder.open(name, attributes); });
     }
     static void XMLCALL end_element(void* self, const XML_Char*) {
         static_cast<TreeBuilder*>(self)->guarded([](TreeBuilder& builder) { builder.close(); });
@@ -88,7 +93,8 @@ public:
             }
         });
     }
-    static void XMLCALL doctype(void* self, const XML_Char* name, const XML_Char*, const XML_Char* public_id, int) {
+    static void XMLCALL doctype(void* self, const XML_Char* name, const XML_Char*, const XML_Char* public_id,
+                                int) {
         static_cast<TreeBuilder*>(self)->guarded([&](TreeBuilder& builder) {
             builder.checked_name(name, "the document type");
             builder.check_public_id(public_id);
@@ -154,7 +160,8 @@ private:
         pugi::xml_node node = allocated(parent.append_child(checked_name(name, "the element type").c_str()));
         for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
             const std::string attribute_name = checked_name(attribute[0], "the attribute");
-            if (!allocated(node.append_attribute(attribute_name.c_str())).set_value(plain(attribute[1]).c_str())) {
+            if (!allocated(node.append_attribute(attribute_name.c_str()))
+                     .set_value(plain(attribute[1]).c_str())) {
                 throw std::bad_alloc();
             }
         }
@@ -177,13 +184,7 @@ private:
     void add_text(std::string_view text) {
         if (open_.empty()) return;
         if (in_cdata_ || !all_space(text) || !written_as_such()) open_.back().has_value = true;
-        // A character reference gives the character itself, where the text elsewhere holds
-        // escapes: the one character that could pass for one is escaped in turn.
-        if (has_escape(text) && at_input("&#")) {
-            text_ += escape_of(0xC0);
-        } else {
-            text_ += text;
-        }
+        text_ += text;
     }
 
     void add_as_written(std::string_view name) {
@@ -216,7 +217,8 @@ private:
     std::string checked_name(std::string_view escaped, const char* what, bool token = false) const {
         std::string name = plain(escaped);
         if (!(token ? is_xml_nmtoken(name) : is_xml_name(name))) {
-            fail_here(std::string(what) + " " + quoted(name) + " is not an XML " + (token ? "name token" : "name"));
+            fail_here(std::string(what) + " " + quoted(name) + " is not an XML " +
+                      (token ? "name token" : "name"));
         }
         return name;
     }
@@ -229,8 +231,10 @@ private:
     void check_public_id(const XML_Char* id) const {
         if (id == nullptr) return;
         for (const char c : std::string_view(id)) {
-            const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-            if (!alphanumeric && std::string_view(" \r\n-'()+,./:=?;!*#@$_%").find(c) == std::string_view::npos) {
+            const bool alphanumeric =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            if (!alphanumeric &&
+                std::string_view(" \r\n-'()+,./:=?;!*#@$_%").find(c) == std::string_view::npos) {
                 fail_here("the public identifier " + quoted(plain(id)) + " holds a character it may not");
             }
         }
@@ -249,7 +253,8 @@ private:
         if (open == std::string_view::npos) return;
         for (std::size_t start = open + 1; start < type.size();) {
             const std::size_t end = std::min(type.find_first_of("|)", start), type.size());
-            checked_name(type.substr(start, end - start), notation ? "the notation" : "the enumerated value", !notation);
+            checked_name(type.substr(start, end - start), notation ? "the notation" : "the enumerated value",
+                         !notation);
             start = end + 1;
         }
     }
@@ -334,8 +339,10 @@ void read_strictly(pugi::xml_document& document, std::string_view original, cons
     if (!parsed) {
         if (XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
         const XML_Index at = XML_GetCurrentByteIndex(parser);
-        const TextPosition where = position_in(original, escaped.original_offset(at < 0 ? 0 : static_cast<std::size_t>(at)));
-        fail_in_text(file_name, where.line, where.column, lowercase_first(XML_ErrorString(XML_GetErrorCode(parser))));
+        const TextPosition where =
+            position_in(original, escaped.original_offset(at < 0 ? 0 : static_cast<std::size_t>(at)));
+        fail_in_text(file_name, where.line, where.column,
+                     lowercase_first(XML_ErrorString(XML_GetErrorCode(parser))));
     }
 }
 
