@@ -8,7 +8,9 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -82,15 +84,19 @@ public:
         static_cast<TreeBuilder*>(self)->guarded([&](TreeBuilder& builder) { builder.add_as_written(name); });
     }
     static void XMLCALL entity_declared(void* self, const XML_Char* name, int is_parameter_entity,
-                                        const XML_Char*, int, const XML_Char*, const XML_Char* system_id,
-                                        const XML_Char* public_id, const XML_Char* notation) {
+                                        const XML_Char* value, int length, const XML_Char*,
+                                        const XML_Char* system_id, const XML_Char* public_id,
+                                        const XML_Char* notation) {
         static_cast<TreeBuilder*>(self)->guarded([&](TreeBuilder& builder) {
             builder.checked_name(name, "the entity");
             builder.check_public_id(public_id);
             if (notation != nullptr) builder.checked_name(notation, "the notation");
-            if (is_parameter_entity == 0 && system_id != nullptr && notation == nullptr) {
-                builder.external_entities_.insert(name);
-            }
+            if (is_parameter_entity != 0) return;
+            if (system_id != nullptr && notation == nullptr) builder.external_entities_.insert(name);
+            builder.entities_.try_emplace(
+                name, value == nullptr
+                          ? std::nullopt
+                          : std::optional<std::string>(std::string(value, static_cast<std::size_t>(length))));
         });
     }
     static void XMLCALL doctype(void* self, const XML_Char* name, const XML_Char*, const XML_Char* public_id,
@@ -114,6 +120,8 @@ public:
             builder.checked_name(element, "the element type");
             builder.checked_name(name, "the attribute");
             builder.check_attribute_type(type);
+            if (std::strcmp(type, "CDATA") != 0)
+                builder.tokenized_.insert(std::string(element) + '\0' + name);
         });
     }
     static void XMLCALL notation_declared(void* self, const XML_Char* name, const XML_Char*, const XML_Char*,
@@ -134,6 +142,8 @@ public:
         auto* builder = static_cast<TreeBuilder*>(XML_GetUserData(parser));
         if (context != nullptr) {
             builder->guarded([&](TreeBuilder& self) { self.add_as_written(self.external_in(context)); });
+        } else {
+            builder->unread_declarations_ = true;
         }
         return XML_STATUS_OK;
     }
@@ -158,14 +168,117 @@ private:
             parent = open_.back().node;
         }
         pugi::xml_node node = allocated(parent.append_child(checked_name(name, "the element type").c_str()));
-        for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
-            const std::string attribute_name = checked_name(attribute[0], "the attribute");
-            if (!allocated(node.append_attribute(attribute_name.c_str()))
-                     .set_value(plain(attribute[1]).c_str())) {
+        const auto specified = static_cast<std::size_t>(XML_GetSpecifiedAttributeCount(parser_));
+        for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
+            const std::string attribute_name = checked_name(attributes[i], "the attribute");
+            const std::string value =
+                i < specified ? value_as_written(name, attributes[i], attributes[i + 1]) : attributes[i + 1];
+            if (!allocated(node.append_attribute(attribute_name.c_str())).set_value(plain(value).c_str())) {
                 throw std::bad_alloc();
             }
         }
         open_.push_back({node});
+    }
+
+    // expat drops a reference to an entity that is not declared from an attribute value, where
+    // it must show as written when the declaration could be in the unread external subset. So
+    // a value that has one is normalised again from the start tag as written.
+    std::string value_as_written(const XML_Char* element, const XML_Char* name, const XML_Char* value) const {
+        const XML_Index at = XML_GetCurrentByteIndex(parser_);
+        if (at < 0 || !unread_declarations_) return value;
+        const std::string_view tag = escaped_.text().substr(
+            static_cast<std::size_t>(at), static_cast<std::size_t>(XML_GetCurrentByteCount(parser_)));
+        const std::optional<std::string_view> raw = raw_value(tag, name);
+        if (!raw || !has_skipped_reference(*raw)) return value;
+        std::string normalised;
+        append_normalised(normalised, *raw, 0);
+        if (tokenized_.contains(std::string(element) + '\0' + name)) normalised = collapsed(normalised);
+        return normalised;
+    }
+
+    // The value of the attribute name in the start tag tag, between its quotes.
+    static std::optional<std::string_view> raw_value(std::string_view tag, std::string_view name) {
+        std::size_t at = tag.find_first_of(" \t\r\n/>");
+        while (at < tag.size()) {
+            while (at < tag.size() && is_space(tag[at])) ++at;
+            const std::size_t name_end = tag.find_first_of(" \t\r\n=", at);
+            if (name_end == std::string_view::npos) return std::nullopt;
+            const std::string_view found = tag.substr(at, name_end - at);
+            const std::size_t quote = tag.find_first_of("\"'", name_end);
+            if (quote == std::string_view::npos) return std::nullopt;
+            const std::size_t close = tag.find(tag[quote], quote + 1);
+            if (close == std::string_view::npos) return std::nullopt;
+            if (found == name) return tag.substr(quote + 1, close - quote - 1);
+            at = close + 1;
+        }
+        return std::nullopt;
+    }
+
+    bool has_skipped_reference(std::string_view raw) const {
+        for (std::size_t at = raw.find('&'); at != std::string_view::npos; at = raw.find('&', at + 1)) {
+            const std::size_t end = raw.find(';', at);
+            const std::string name(raw.substr(at + 1, end - at - 1));
+            if (!name.starts_with("#") && !is_predefined(name) && !entities_.contains(name)) return true;
+        }
+        return false;
+    }
+
+    static std::optional<char> predefined(std::string_view name) {
+        if (name == "lt") return '<';
+        if (name == "gt") return '>';
+        if (name == "amp") return '&';
+        if (name == "apos") return '\'';
+        if (name == "quot") return '"';
+        return std::nullopt;
+    }
+    static bool is_predefined(std::string_view name) { return predefined(name).has_value(); }
+
+    // [3.3.3] Attribute-value normalisation of text, the replacement texts of its references
+    // taken in turn; an entity that is not declared, or external, stays as its reference.
+    void append_normalised(std::string& out, std::string_view text, int depth) const {
+        constexpr int kDeepest = 64;
+        for (std::size_t at = 0; at < text.size();) {
+            const char c = text[at];
+            if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+                ++at;
+                continue;
+            }
+            if (is_space(c)) {
+                out += ' ';
+                ++at;
+                continue;
+            }
+            const std::size_t end = c == '&' ? text.find(';', at) : std::string_view::npos;
+            if (end == std::string_view::npos) {
+                out += c;
+                ++at;
+                continue;
+            }
+            const std::string name(text.substr(at + 1, end - at - 1));
+            const auto entity = entities_.find(name);
+            if (name.starts_with('#')) {
+                const bool hex = name.size() > 1 && name[1] == 'x';
+                append_utf8(
+                    out, static_cast<char32_t>(std::stoul(name.substr(hex ? 2 : 1), nullptr, hex ? 16 : 10)));
+            } else if (const std::optional<char> character = predefined(name)) {
+                out += *character;
+            } else if (entity != entities_.end() && entity->second && depth < kDeepest) {
+                append_normalised(out, *entity->second, depth + 1);
+            } else {
+                out.append(text.substr(at, end + 1 - at));
+            }
+            at = end + 1;
+        }
+    }
+
+    static std::string collapsed(std::string_view text) {
+        std::string out;
+        for (const char c : text) {
+            if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += c;
+        }
+        if (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
     }
 
     void close() {
@@ -286,7 +399,13 @@ private:
     std::vector<OpenElement> open_;
     std::string text_;
     bool in_cdata_ = false;
+    // Whether the DTD has parts that were not read, which may declare entities.
+    bool unread_declarations_ = false;
     std::unordered_set<std::string> external_entities_;
+    // Every general entity declared, with its replacement text when it is internal.
+    std::unordered_map<std::string, std::optional<std::string>> entities_;
+    // The attributes declared with a type other than CDATA: element name, NUL, attribute name.
+    std::unordered_set<std::string> tokenized_;
     std::exception_ptr failure_;
 };
 
@@ -325,8 +444,8 @@ void read_strictly(pugi::xml_document& document, std::string_view original, cons
     // handler above, which reads none.
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
 
-    // XML_Parse takes an int length: large documents go in pieces.
-    constexpr std::size_t kPiece = std::size_t{1} << 30;
+    // In pieces, so that expat's own copy of the input stays small.
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     bool parsed = true;
     for (std::size_t at = 0; parsed;) {
         const std::size_t piece = std::min(kPiece, utf8.size() - at);

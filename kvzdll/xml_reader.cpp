@@ -65,12 +65,8 @@ Contents read_contents(const char* file_name, std::size_t& size) {
 }
 
 void check_root(const pugi::xml_document& document, const char* file_name, const char* root) {
+    // Both readers refuse a second root.
     const pugi::xml_node element = document.document_element();
-    for (pugi::xml_node after = element.next_sibling(); after; after = after.next_sibling()) {
-        if (after.type() == pugi::node_element) {
-            throw Failure(quoted(file_name) + " has more than one root element");
-        }
-    }
     if (std::strcmp(element.name(), root) != 0) {
         throw Failure("root of " + quoted(file_name) + " is " + quoted(element.name()) + ", expected " +
                       quoted(root));
@@ -103,6 +99,9 @@ void read_document(pugi::xml_document& document, const char* file_name, const ch
         }
         read_strictly(document, utf8.text, file_name);
         check_root(document, file_name, root);
+    } catch (const std::bad_alloc&) {
+        document.reset();
+        throw Failure("cannot read " + quoted(file_name) + ": out of memory");
     } catch (...) {
         document.reset();
         throw;
