@@ -1,12 +1,16 @@
 #include "kvzdll/plain_document.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace kvz {
@@ -90,135 +94,261 @@ std::size_t end_of_declaration(std::string_view text) {
     return scan.take("?>") ? scan.at() : kNone;
 }
 
-bool plain_byte(const char* at) {
-    const auto c = static_cast<unsigned char>(at[0]);
-    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
-    if (c >= 0x80 || c == '&') return false;
-    if (c == '<') return at[1] != '!' && at[1] != '?';
-    return c != ']' || at[1] != ']';
-}
-
-// Whether every byte of text[from, size) is plain; text[size] may be read (the NUL after it).
-bool plain_bytes(const char* text, std::size_t from, std::size_t size) {
-    std::size_t at = from;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, each with the byte after it for "<!", "<?" and "]]": this pass
-    // runs over every byte of every document read, so it must cost little next to the parse.
-    const __m128i space = _mm_set1_epi8(0x20);
-    const auto same = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-    for (; at + 17 <= size; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
-        // Signed: bytes from 0x80 up are below 0x20 too, and are refused with the controls.
-        const __m128i control = _mm_cmplt_epi8(bytes, space);
-        const __m128i line_space =
-            _mm_or_si128(_mm_or_si128(same(bytes, '\t'), same(bytes, '\n')), same(bytes, '\r'));
-        __m128i refused = _mm_andnot_si128(line_space, control);
-        refused = _mm_or_si128(refused, same(bytes, '&'));
-        refused = _mm_or_si128(
-            refused, _mm_and_si128(same(bytes, '<'), _mm_or_si128(same(next, '!'), same(next, '?'))));
-        refused = _mm_or_si128(refused, _mm_and_si128(same(bytes, ']'), same(next, ']')));
-        if (_mm_movemask_epi8(refused) != 0) return false;
+// The attribute names of one start tag, to find a second of the same name.
+class AttributeNames {
+public:
+    bool add(std::string_view name) {
+        // Few are compared pairwise; many through a set, so that a hostile tag with thousands of
+        // attributes costs no more than reading it.
+        constexpr std::size_t kPairwise = 16;
+        if (names_.size() < kPairwise) {
+            for (const std::string_view seen : names_) {
+                if (seen == name) return false;
+            }
+            names_.push_back(name);
+            return true;
+        }
+        if (many_.empty()) many_.insert(names_.begin(), names_.end());
+        return many_.insert(name).second;
     }
-#endif
-    for (; at < size; ++at) {
-        if (!plain_byte(text + at)) return false;
-    }
-    return true;
-}
 
-// Whether the last tag, from the last '<', ends at the last '>' outside quotes, with nothing
-// but whitespace after it: no text follows the root.
-bool ends_with_tag(std::string_view text) {
-    const std::size_t start = text.rfind('<');
-    if (start == std::string_view::npos) return false;
+private:
+    std::vector<std::string_view> names_;
+    std::unordered_set<std::string_view> many_;
+};
+
+// Whether the attribute names of the start tag tag (from its '<', without its '>') are unique.
+bool unique_attribute_names(std::string_view tag) {
+    AttributeNames names;
     char quote = 0;
-    std::size_t at = start + 1;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
+    for (std::size_t at = 1; at < tag.size(); ++at) {
+        const char c = tag[at];
         if (quote != 0) {
             if (c == quote) quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == '>') {
-            break;
+        } else if (c == '=') {
+            std::size_t end = at;
+            while (end > 1 && is_space(tag[end - 1])) --end;
+            std::size_t start = end;
+            while (start > 1 && !is_space(tag[start - 1])) --start;
+            if (!names.add(tag.substr(start, end - start))) return false;
         }
-    }
-    if (at >= text.size()) return false;
-    for (++at; at < text.size(); ++at) {
-        if (!is_space(text[at])) return false;
     }
     return true;
 }
 
-bool unique_attributes(pugi::xml_node element) {
-    const pugi::xml_attribute first = element.first_attribute();
-    if (!first || !first.next_attribute()) return true;
-    std::size_t count = 0;
-    for (pugi::xml_attribute a = first; a; a = a.next_attribute()) ++count;
-    // Few attributes are compared pairwise; many through a set, so that a hostile element
-    // with thousands of them costs no more than reading them.
-    constexpr std::size_t kPairwise = 16;
-    if (count <= kPairwise) {
-        for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
-            for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
-                if (std::strcmp(a.name(), b.name()) == 0) return false;
+// Which of 64 bytes are of each kind that the scan below looks at: bit i for byte i.
+struct Masks {
+    std::uint64_t events;   // '<', '>', '"' and '\''
+    std::uint64_t equals;   // '='
+    std::uint64_t text;     // all but TAB, LF, CR and space
+    std::uint64_t refused;  // outside printable ASCII but the spaces, '&', "<!", "<?", "]]"
+    std::uint64_t cr;       // CR
+};
+
+// The masks of bytes[0, 64); bytes[64] is read too, as the byte after the last. Bytes other
+// than the spaces that do not exceed ' ' (controls, and from 0x80 up as signed bytes) are
+// refused, so what exceeds ' ' is all that is not space.
+#if defined(__SSE2__)
+Masks classify_sse2(const char* bytes) {
+    Masks masks{};
+    const auto same = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const auto bits = [](__m128i v) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+    };
+    for (int part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part + 1));
+        const __m128i cr = same(v, '\r');
+        const __m128i line_space = _mm_or_si128(_mm_or_si128(same(v, '\n'), same(v, '\t')), cr);
+        const __m128i control = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+        const __m128i open = same(v, '<');
+        __m128i refused = _mm_or_si128(_mm_andnot_si128(line_space, control), same(v, '&'));
+        refused = _mm_or_si128(refused, _mm_and_si128(open, _mm_or_si128(same(next, '!'), same(next, '?'))));
+        refused = _mm_or_si128(refused, _mm_and_si128(same(v, ']'), same(next, ']')));
+        const __m128i events =
+            _mm_or_si128(_mm_or_si128(open, same(v, '>')), _mm_or_si128(same(v, '"'), same(v, '\'')));
+        const int shift = 16 * part;
+        masks.events |= bits(events) << shift;
+        masks.equals |= bits(same(v, '=')) << shift;
+        masks.text |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20))) << shift;
+        masks.refused |= bits(refused) << shift;
+        masks.cr |= bits(cr) << shift;
+    }
+    return masks;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i same(__m256i v, char c) {
+    return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t bits(__m256i v) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(v)));
+}
+
+// The same, 32 bytes at a time, where the processor has AVX2.
+[[gnu::target("avx2")]] Masks classify_avx2(const char* bytes) {
+    Masks masks{};
+    for (int part = 0; part < 2; ++part) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part + 1));
+        const __m256i cr = same(v, '\r');
+        const __m256i line_space = _mm256_or_si256(_mm256_or_si256(same(v, '\n'), same(v, '\t')), cr);
+        const __m256i control = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v);
+        const __m256i open = same(v, '<');
+        __m256i refused = _mm256_or_si256(_mm256_andnot_si256(line_space, control), same(v, '&'));
+        refused = _mm256_or_si256(refused,
+                                  _mm256_and_si256(open, _mm256_or_si256(same(next, '!'), same(next, '?'))));
+        refused = _mm256_or_si256(refused, _mm256_and_si256(same(v, ']'), same(next, ']')));
+        const __m256i events = _mm256_or_si256(_mm256_or_si256(open, same(v, '>')),
+                                               _mm256_or_si256(same(v, '"'), same(v, '\'')));
+        const int shift = 32 * part;
+        masks.events |= bits(events) << shift;
+        masks.equals |= bits(same(v, '=')) << shift;
+        masks.text |= bits(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(0x20))) << shift;
+        masks.refused |= bits(refused) << shift;
+        masks.cr |= bits(cr) << shift;
+    }
+    return masks;
+}
+
+using Classify = Masks (*)(const char*);
+
+Classify best_classify() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? classify_avx2 : classify_sse2;
+}
+
+const Classify classify = best_classify();
+#else
+Masks classify(const char* bytes) {
+    Masks masks{};
+    for (int i = 0; i < 64; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const char next = bytes[i + 1];
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        if (c == '<' || c == '>' || c == '"' || c == '\'') masks.events |= bit;
+        if (c == '=') masks.equals |= bit;
+        if (c == '\r') masks.cr |= bit;
+        if (c > ' ' && c < 0x80) masks.text |= bit;
+        if ((c < 0x20 && !is_space(static_cast<char>(c))) || c >= 0x80 || c == '&' ||
+            (c == '<' && (next == '!' || next == '?')) || (c == ']' && next == ']')) {
+            masks.refused |= bit;
+        }
+    }
+    return masks;
+}
+#endif
+
+// Bits [from, to) of a mask, 0 <= from <= to <= 64.
+std::uint64_t bits_between(unsigned from, unsigned to) {
+    const std::uint64_t below_to = to >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+    const std::uint64_t below_from = from >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << from) - 1;
+    return below_to & ~below_from;
+}
+
+// Counts the '=' in equals up to two: whether there is one, whether there are two. (A popcount
+// without the instruction costs more than the rest of the scan.)
+void count_equals(std::uint64_t equals, bool& one, bool& two) {
+    if (equals == 0) return;
+    two = two || one || (equals & (equals - 1)) != 0;
+    one = true;
+}
+
+// One pass over the markup from its first '<': every byte plain, every tag closed outside
+// quotes with no '<' inside it, attribute names unique per tag, no text after the root, and no
+// text beside a child element's tag (its element would have text and children: mixed content,
+// whose whitespace pugixml drops). In a plain document every '<' starts a tag.
+//
+// This pass runs over every byte of every plain document read, so it must cost little next to
+// the parse: 64 bytes at a time are sorted into masks, and only '<', '>' and quotes are visited
+// one by one.
+bool plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
+    bool in_tag = false;
+    char quote = 0;
+    bool end_tag = false;
+    std::size_t tag_start = 0;
+    bool two_equals = false;  // the tag has a second '=': its names need a look
+    bool one_equals = false;
+    bool text_seen = false;        // text other than whitespace since the last tag
+    bool after_child_end = false;  // the last tag was an end tag or an empty-element tag
+    const std::size_t size = text.size();
+    for (std::size_t block = start; block < size; block += 64) {
+        // The last block, and the byte after it, padded with spaces.
+        std::array<char, 80> padded;
+        const char* bytes = text.data() + block;
+        if (size - block < 65) {
+            padded.fill(' ');
+            std::memcpy(padded.data(), bytes, size - block);
+            bytes = padded.data();
+        }
+        const Masks masks = classify(bytes);
+        if (masks.refused != 0) return false;
+        has_cr = has_cr || masks.cr != 0;
+        unsigned from = 0;  // where the stretch not yet looked at starts, in this block
+        for (std::uint64_t events = masks.events; events != 0; events &= events - 1) {
+            const auto i = static_cast<unsigned>(std::countr_zero(events));
+            const char c = bytes[i];
+            const std::size_t at = block + i;
+            if (!in_tag) {
+                // '>' and quotes in text are text.
+                if (c != '<') continue;
+                text_seen = text_seen || (masks.text & bits_between(from, i)) != 0;
+                end_tag = at + 1 < size && text[at + 1] == '/';
+                if (text_seen && (after_child_end || !end_tag)) return false;
+                text_seen = false;
+                in_tag = true;
+                tag_start = at;
+                one_equals = two_equals = false;
+                from = i + 1;
+            } else if (c == '<') {
+                return false;
+            } else if (c != '>') {
+                if (quote == 0) {
+                    quote = c;
+                } else if (c == quote) {
+                    quote = 0;
+                }
+            } else if (quote == 0) {
+                count_equals(masks.equals & bits_between(from, i), one_equals, two_equals);
+                if (two_equals && !unique_attribute_names(text.substr(tag_start, at - tag_start)))
+                    return false;
+                after_child_end = end_tag || text[at - 1] == '/';
+                in_tag = false;
+                from = i + 1;
             }
         }
-        return true;
+        if (in_tag) {
+            count_equals(masks.equals & bits_between(from, 64), one_equals, two_equals);
+        } else {
+            text_seen = text_seen || (masks.text & bits_between(from, 64)) != 0;
+        }
     }
-    std::unordered_set<std::string_view> names;
-    for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
-        if (!names.insert(a.name()).second) return false;
-    }
-    return true;
-}
-
-bool element_holds_exactly(pugi::xml_node element) {
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        if (std::strchr(a.value(), '<') != nullptr) return false;
-    }
-    if (!unique_attributes(element)) return false;
-    bool text = false;
-    bool elements = false;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        (child.type() == pugi::node_element ? elements : text) = true;
-    }
-    return !(text && elements);
+    return !in_tag && !text_seen;
 }
 
 }  // namespace
 
-bool is_plain(std::string_view text) {
+std::optional<unsigned> plain_parse_options(std::string_view text) {
     std::size_t at = 0;
+    bool has_cr = false;
     if (text.starts_with("<?xml")) {
         at = end_of_declaration(text);
-        if (at == std::string_view::npos) return false;
+        if (at == std::string_view::npos) return std::nullopt;
+        has_cr = text.substr(0, at).find('\r') != std::string_view::npos;
     }
     while (at < text.size() && is_space(text[at])) ++at;
-    if (at >= text.size() || text[at] != '<') return false;
-    return plain_bytes(text.data(), at, text.size()) && ends_with_tag(text);
+    if (at >= text.size() || text[at] != '<' || !plain_markup(text, at, has_cr)) return std::nullopt;
+    // Text and whitespace-only text kept when it is all an element holds; nothing to unescape;
+    // line ends to normalise only where there is a CR.
+    const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
+    return has_cr ? options : options & ~pugi::parse_eol;
 }
 
-bool holds_exactly(const pugi::xml_document& document) {
-    pugi::xml_node root;
-    for (pugi::xml_node child = document.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element || root) return false;
-        root = child;
-    }
-    if (!root) return false;
-    // Every element in document order, without recursion: depth is the document's to choose.
-    pugi::xml_node node = root;
-    for (;;) {
-        if (!element_holds_exactly(node)) return false;
-        if (pugi::xml_node child = node.first_child(); child && child.type() == pugi::node_element) {
-            node = child;
-            continue;
-        }
-        while (node != root && !node.next_sibling()) node = node.parent();
-        if (node == root) return true;
-        node = node.next_sibling();
-    }
+bool has_one_root(const pugi::xml_document& document) {
+    const pugi::xml_node first = document.first_child();
+    return first.type() == pugi::node_element && !first.next_sibling();
 }
 
 }  // namespace kvz

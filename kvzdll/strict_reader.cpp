@@ -49,7 +49,7 @@ struct OpenElement {
 // parse: no exception may cross expat's C frames.
 class TreeBuilder {
 public:
-    TreeBuilder(pugi::xml_document& document, std::string_view original, const EscapedText& escaped,
+    TreeBuilder(pugi::xml_document* document, std::string_view original, const EscapedText& escaped,
                 const char* file_name, XML_Parser parser)
         : document_(document),
           original_(original),
@@ -161,7 +161,13 @@ private:
     }
 
     void open(const XML_Char* name, const XML_Char** attributes) {
-        pugi::xml_node parent = document_;
+        if (document_ == nullptr) {
+            checked_name(name, "the element type");
+            for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
+                checked_name(attributes[i], "the attribute");
+            return;
+        }
+        pugi::xml_node parent = *document_;
         if (!open_.empty()) {
             flush_text();
             open_.back().has_children = true;
@@ -282,6 +288,7 @@ private:
     }
 
     void close() {
+        if (document_ == nullptr) return;
         flush_text();
         OpenElement element = open_.back();
         open_.pop_back();
@@ -295,18 +302,18 @@ private:
     }
 
     void add_text(std::string_view text) {
-        if (open_.empty()) return;
+        if (open_.empty() || document_ == nullptr) return;
         if (in_cdata_ || !all_space(text) || !written_as_such()) open_.back().has_value = true;
         text_ += text;
     }
 
     void add_as_written(std::string_view name) {
-        if (open_.empty()) return;
+        checked_name(name, "the entity");
+        if (open_.empty() || document_ == nullptr) return;
         open_.back().has_value = true;
         text_ += '&';
         text_ += name;
         text_ += ';';
-        checked_name(name, "the entity");
     }
 
     // Whether the characters being reported stand in the document as they are, rather than
@@ -391,7 +398,8 @@ private:
         text_.clear();
     }
 
-    pugi::xml_document& document_;
+    // Null when the document is only checked.
+    pugi::xml_document* document_;
     std::string_view original_;
     const EscapedText& escaped_;
     const char* file_name_;
@@ -413,14 +421,17 @@ struct ParserFree {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
+// expat's message as the rest of a sentence: "Mismatched tag" becomes "mismatched tag", while
+// "XML declaration ..." stays as it is.
 std::string lowercase_first(std::string text) {
-    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    if (text.size() > 1 && std::islower(static_cast<unsigned char>(text[1]))) {
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    }
     return text;
 }
 
-}  // namespace
-
-void read_strictly(pugi::xml_document& document, std::string_view original, const char* file_name) {
+// Builds the tree in document, or only checks when it is null.
+void parse(pugi::xml_document* document, std::string_view original, const char* file_name) {
     const EscapedText escaped(original, file_name);
     const std::string_view utf8 = escaped.text();
     // The text is UTF-8 whatever its declaration says: it has been converted already.
@@ -464,5 +475,13 @@ void read_strictly(pugi::xml_document& document, std::string_view original, cons
                      lowercase_first(XML_ErrorString(XML_GetErrorCode(parser))));
     }
 }
+
+}  // namespace
+
+void read_strictly(pugi::xml_document& document, std::string_view utf8, const char* file_name) {
+    parse(&document, utf8, file_name);
+}
+
+void check_strictly(std::string_view utf8, const char* file_name) { parse(nullptr, utf8, file_name); }
 
 }  // namespace kvz

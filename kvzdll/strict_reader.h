@@ -13,4 +13,7 @@ namespace kvz {
 // its declaration names. Throws Failure with the line, the column and the rule broken.
 void read_strictly(pugi::xml_document& document, std::string_view utf8, const char* file_name);
 
+// The same reading without the tree: throws what read_strictly would, in far less memory.
+void check_strictly(std::string_view utf8, const char* file_name);
+
 }  // namespace kvz

@@ -1,10 +1,12 @@
 #include "kvzdll/xml_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -34,6 +36,16 @@ private:
     int fd_;
 };
 
+// Has the kernel map the pages of a large block in one go, rather than one fault at a time as
+// the read fills them: the faults cost a good part of a read. A kernel without the call simply
+// faults them in as before.
+void populate(char* block, std::size_t size) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
 // The whole of a regular file, in a block from the parser's own allocator so that the parse can
 // take it over instead of copying it, followed by a NUL as pugixml's load_file does it: UTF-8
 // text then ends where the parser looks for its end, and converting from UTF-16 or UTF-32
@@ -51,6 +63,7 @@ Contents read_contents(const char* file_name, std::size_t& size) {
     if (expected == 0) throw Failure(quoted(file_name) + " is empty");
     Contents contents(static_cast<char*>(pugi::get_memory_allocation_function()(expected + 1)));
     if (!contents) throw Failure("cannot read " + quoted(file_name) + ": out of memory");
+    populate(contents.get(), expected + 1);
     size = 0;
     while (size < expected) {
         const ssize_t got = ::read(fd, contents.get() + size, expected - size);
@@ -83,19 +96,22 @@ void read_document(pugi::xml_document& document, const char* file_name, const ch
         Contents contents = read_contents(file_name, size);
         std::string converted;
         Utf8Text utf8 = to_utf8(std::string_view(contents.get(), size - 1), converted, file_name);
-        if (utf8.in_place && is_plain(utf8.text)) {
-            const pugi::xml_parse_result result = document.load_buffer_inplace_own(
-                contents.release(), size, kPlainParseOptions, pugi::encoding_utf8);
+        const std::optional<unsigned> plain = utf8.in_place ? plain_parse_options(utf8.text) : std::nullopt;
+        if (plain) {
+            const pugi::xml_parse_result result =
+                document.load_buffer_inplace_own(contents.release(), size, *plain, pugi::encoding_utf8);
             if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
-            if (result && holds_exactly(document)) {
+            if (result && has_one_root(document)) {
                 check_root(document, file_name, root);
                 return;
             }
             // Not as plain as its bytes looked, or refused: the strict reader has the last word
-            // and the reason. The parse took the bytes over and changed them; read them again.
+            // and the reason. The parse took the bytes over and changed them; read them again,
+            // and check them before building a second tree, which a refused file never needs.
             document.reset();
             contents = read_contents(file_name, size);
             utf8 = to_utf8(std::string_view(contents.get(), size - 1), converted, file_name);
+            check_strictly(utf8.text, file_name);
         }
         read_strictly(document, utf8.text, file_name);
         check_root(document, file_name, root);
