@@ -22,8 +22,8 @@ std::string taken(char* text) {
 }
 
 TEST(LibraryInfoTest, DateAndVersion) {
-    EXPECT_EQ(taken(KVZ_getDate()), "2026-12-22");
-    EXPECT_EQ(taken(KVZ_getVersion()), "1.0.0");
+    EXPECT_EQ(taken(KVZ_getDate()), KVZDLL_RELEASE_DATE);
+    EXPECT_EQ(taken(KVZ_getVersion()), KVZDLL_VERSION);
 }
 
 // Runs in a fresh process, so that no earlier test has set an error.

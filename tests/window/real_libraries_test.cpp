@@ -27,7 +27,8 @@ protected:
 TEST_F(RealLibraries, StartUpStampsTheLibraryDateAndVersion) {
     const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].endsWith(u"       KVZDLL date 2026-12-22, version 1.0.0"_s))
+    EXPECT_TRUE(
+        lines[0].endsWith(u"       KVZDLL date " KVZDLL_RELEASE_DATE ", version " KVZDLL_VERSION ""_s))
         << lines[0].toStdString();
 }
 
