@@ -152,14 +152,20 @@ bool fits(Family family, std::string_view name) {
 struct IconvClose {
     void operator()(iconv_t converter) const { iconv_close(converter); }
 };
+using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvClose>;
+
+// A converter from encoding to UTF-8; null when iconv does not know the encoding.
+Converter to_utf8_from(const char* encoding) {
+    iconv_t converter = iconv_open("UTF-8", encoding);
+    // iconv_open's failure is the handle (iconv_t)-1.
+    if (converter == reinterpret_cast<iconv_t>(-1)) return nullptr;  // NOLINT(performance-no-int-to-ptr)
+    return Converter(converter);
+}
 
 // text converted from encoding to UTF-8 into storage; an invalid or truncated sequence is
 // refused at the place of the character where it starts.
-void convert(std::string_view text, const char* encoding, const std::string& shown_name, std::string& storage,
-             const char* file_name) {
-    iconv_t converter = iconv_open("UTF-8", encoding);
-    if (converter == reinterpret_cast<iconv_t>(-1)) throw std::bad_alloc();
-    const std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvClose> owner(converter);
+void convert(std::string_view text, const Converter& converter, const std::string& shown_name,
+             std::string& storage, const char* file_name) {
     storage.resize(text.size() * 3 / 2 + 16);
     char* in = const_cast<char*>(text.data());
     std::size_t in_left = text.size();
@@ -167,7 +173,7 @@ void convert(std::string_view text, const char* encoding, const std::string& sho
     while (in_left > 0) {
         char* out = storage.data() + done;
         std::size_t out_left = storage.size() - done;
-        const std::size_t result = iconv(converter, &in, &in_left, &out, &out_left);
+        const std::size_t result = iconv(converter.get(), &in, &in_left, &out, &out_left);
         done = storage.size() - out_left;
         if (result != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) {
@@ -200,16 +206,16 @@ Utf8Text to_utf8(std::string_view bytes, std::string& storage, const char* file_
         }
     }
     if (start.family != Family::Utf8) {
-        convert(text, family_name(start.family), family_name(start.family), storage, file_name);
+        const Converter converter = to_utf8_from(family_name(start.family));
+        if (!converter) throw std::bad_alloc();  // glibc knows these: only memory can be short
+        convert(text, converter, family_name(start.family), storage, file_name);
         return {storage, false};
     }
     if (!declared || same_name(declared->name, "UTF-8")) return {text, true};
-    iconv_t probe = iconv_open("UTF-8", declared->name.c_str());
-    if (probe == reinterpret_cast<iconv_t>(-1)) {
+    const Converter converter = to_utf8_from(declared->name.c_str());
+    if (!converter)
         fail_on_name(file_name, head, *declared, "unsupported encoding " + quoted(declared->name));
-    }
-    iconv_close(probe);
-    convert(text, declared->name.c_str(), declared->name, storage, file_name);
+    convert(text, converter, declared->name, storage, file_name);
     return {storage, false};
 }
 

@@ -157,7 +157,7 @@ Masks classify_sse2(const char* bytes) {
     const auto bits = [](__m128i v) {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
     };
-    for (int part = 0; part < 4; ++part) {
+    for (std::size_t part = 0; part < 4; ++part) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part + 1));
         const __m128i cr = same(v, '\r');
@@ -169,7 +169,7 @@ Masks classify_sse2(const char* bytes) {
         refused = _mm_or_si128(refused, _mm_and_si128(same(v, ']'), same(next, ']')));
         const __m128i events =
             _mm_or_si128(_mm_or_si128(open, same(v, '>')), _mm_or_si128(same(v, '"'), same(v, '\'')));
-        const int shift = 16 * part;
+        const auto shift = static_cast<int>(16 * part);
         masks.events |= bits(events) << shift;
         masks.equals |= bits(same(v, '=')) << shift;
         masks.text |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20))) << shift;
@@ -190,7 +190,7 @@ Masks classify_sse2(const char* bytes) {
 // The same, 32 bytes at a time, where the processor has AVX2.
 [[gnu::target("avx2")]] Masks classify_avx2(const char* bytes) {
     Masks masks{};
-    for (int part = 0; part < 2; ++part) {
+    for (std::size_t part = 0; part < 2; ++part) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part + 1));
         const __m256i cr = same(v, '\r');
@@ -203,7 +203,7 @@ Masks classify_sse2(const char* bytes) {
         refused = _mm256_or_si256(refused, _mm256_and_si256(same(v, ']'), same(next, ']')));
         const __m256i events = _mm256_or_si256(_mm256_or_si256(open, same(v, '>')),
                                                _mm256_or_si256(same(v, '"'), same(v, '\'')));
-        const int shift = 32 * part;
+        const auto shift = static_cast<int>(32 * part);
         masks.events |= bits(events) << shift;
         masks.equals |= bits(same(v, '=')) << shift;
         masks.text |= bits(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(0x20))) << shift;

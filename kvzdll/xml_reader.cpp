@@ -40,10 +40,11 @@ private:
 // the read fills them: the faults cost a good part of a read. A kernel without the call simply
 // faults them in as before.
 void populate(char* block, std::size_t size) {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(page - 1);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t to_page = (page - reinterpret_cast<std::uintptr_t>(block) % page) % page;
+    if (size <= to_page) return;
+    const std::size_t whole_pages = (size - to_page) / page * page;
+    if (whole_pages > 0) ::madvise(block + to_page, whole_pages, MADV_POPULATE_WRITE);
 }
 
 // The whole of a regular file, in a block from the parser's own allocator so that the parse can
