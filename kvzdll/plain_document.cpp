@@ -117,7 +117,7 @@ private:
     std::unordered_set<std::string_view> many_;
 };
 
-// Whether the attribute names of the start tag tag (from its '<', without its '>') are unique.
+// Whether the attribute names of the start tag at the start of tag, up to its '>', are unique.
 bool unique_attribute_names(std::string_view tag) {
     AttributeNames names;
     char quote = 0;
@@ -127,6 +127,8 @@ bool unique_attribute_names(std::string_view tag) {
             if (c == quote) quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
+        } else if (c == '>') {
+            break;
         } else if (c == '=') {
             std::size_t end = at;
             while (end > 1 && is_space(tag[end - 1])) --end;
@@ -138,13 +140,19 @@ bool unique_attribute_names(std::string_view tag) {
     return true;
 }
 
-// Which of 64 bytes are of each kind that the scan below looks at: bit i for byte i.
+// Which of 64 bytes are of each kind that the scans below look at: bit i for byte i.
 struct Masks {
-    std::uint64_t events;   // '<', '>', '"' and '\''
-    std::uint64_t equals;   // '='
-    std::uint64_t text;     // all but TAB, LF, CR and space
-    std::uint64_t refused;  // outside printable ASCII but the spaces, '&', "<!", "<?", "]]"
-    std::uint64_t cr;       // CR
+    std::uint64_t open;   // '<'
+    std::uint64_t close;  // '>'
+    std::uint64_t double_quote;
+    std::uint64_t single_quote;
+    std::uint64_t equals;
+    std::uint64_t slash;
+    std::uint64_t text;  // all but TAB, LF, CR and space
+    // Of these two only whether any bit is set counts: bytes outside printable ASCII but the
+    // spaces, '&', "<!", "<?", "]]"; and CR.
+    std::uint64_t refused;
+    std::uint64_t cr;
 };
 
 // The masks of bytes[0, 64); bytes[64] is read too, as the byte after the last. Bytes other
@@ -167,11 +175,13 @@ Masks classify_sse2(const char* bytes) {
         __m128i refused = _mm_or_si128(_mm_andnot_si128(line_space, control), same(v, '&'));
         refused = _mm_or_si128(refused, _mm_and_si128(open, _mm_or_si128(same(next, '!'), same(next, '?'))));
         refused = _mm_or_si128(refused, _mm_and_si128(same(v, ']'), same(next, ']')));
-        const __m128i events =
-            _mm_or_si128(_mm_or_si128(open, same(v, '>')), _mm_or_si128(same(v, '"'), same(v, '\'')));
         const auto shift = static_cast<int>(16 * part);
-        masks.events |= bits(events) << shift;
+        masks.open |= bits(open) << shift;
+        masks.close |= bits(same(v, '>')) << shift;
+        masks.double_quote |= bits(same(v, '"')) << shift;
+        masks.single_quote |= bits(same(v, '\'')) << shift;
         masks.equals |= bits(same(v, '=')) << shift;
+        masks.slash |= bits(same(v, '/')) << shift;
         masks.text |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20))) << shift;
         masks.refused |= bits(refused) << shift;
         masks.cr |= bits(cr) << shift;
@@ -187,29 +197,36 @@ Masks classify_sse2(const char* bytes) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(v)));
 }
 
-// The same, 32 bytes at a time, where the processor has AVX2.
+// The same, 32 bytes at a time, where the processor has AVX2; refused bytes and CR are tested,
+// not sorted out.
 [[gnu::target("avx2")]] Masks classify_avx2(const char* bytes) {
     Masks masks{};
+    __m256i refused = _mm256_setzero_si256();
+    __m256i cr = _mm256_setzero_si256();
     for (std::size_t part = 0; part < 2; ++part) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * part + 1));
-        const __m256i cr = same(v, '\r');
-        const __m256i line_space = _mm256_or_si256(_mm256_or_si256(same(v, '\n'), same(v, '\t')), cr);
+        const __m256i cr_here = same(v, '\r');
+        const __m256i line_space = _mm256_or_si256(_mm256_or_si256(same(v, '\n'), same(v, '\t')), cr_here);
         const __m256i control = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v);
         const __m256i open = same(v, '<');
-        __m256i refused = _mm256_or_si256(_mm256_andnot_si256(line_space, control), same(v, '&'));
+        refused =
+            _mm256_or_si256(refused, _mm256_or_si256(_mm256_andnot_si256(line_space, control), same(v, '&')));
         refused = _mm256_or_si256(refused,
                                   _mm256_and_si256(open, _mm256_or_si256(same(next, '!'), same(next, '?'))));
         refused = _mm256_or_si256(refused, _mm256_and_si256(same(v, ']'), same(next, ']')));
-        const __m256i events = _mm256_or_si256(_mm256_or_si256(open, same(v, '>')),
-                                               _mm256_or_si256(same(v, '"'), same(v, '\'')));
+        cr = _mm256_or_si256(cr, cr_here);
         const auto shift = static_cast<int>(32 * part);
-        masks.events |= bits(events) << shift;
+        masks.open |= bits(open) << shift;
+        masks.close |= bits(same(v, '>')) << shift;
+        masks.double_quote |= bits(same(v, '"')) << shift;
+        masks.single_quote |= bits(same(v, '\'')) << shift;
         masks.equals |= bits(same(v, '=')) << shift;
+        masks.slash |= bits(same(v, '/')) << shift;
         masks.text |= bits(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(0x20))) << shift;
-        masks.refused |= bits(refused) << shift;
-        masks.cr |= bits(cr) << shift;
     }
+    masks.refused = _mm256_testz_si256(refused, refused) == 0 ? 1 : 0;
+    masks.cr = _mm256_testz_si256(cr, cr) == 0 ? 1 : 0;
     return masks;
 }
 
@@ -228,8 +245,12 @@ Masks classify(const char* bytes) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         const char next = bytes[i + 1];
         const std::uint64_t bit = std::uint64_t{1} << i;
-        if (c == '<' || c == '>' || c == '"' || c == '\'') masks.events |= bit;
+        if (c == '<') masks.open |= bit;
+        if (c == '>') masks.close |= bit;
+        if (c == '"') masks.double_quote |= bit;
+        if (c == '\'') masks.single_quote |= bit;
         if (c == '=') masks.equals |= bit;
+        if (c == '/') masks.slash |= bit;
         if (c == '\r') masks.cr |= bit;
         if (c > ' ' && c < 0x80) masks.text |= bit;
         if ((c < 0x20 && !is_space(static_cast<char>(c))) || c >= 0x80 || c == '&' ||
@@ -240,6 +261,27 @@ Masks classify(const char* bytes) {
     return masks;
 }
 #endif
+
+// The blocks of 64 bytes from start on, each with its masks; the last is padded with spaces.
+// Stops at the first block with a refused byte, answering false.
+template <typename Visit>
+bool for_each_block(std::string_view text, std::size_t start, bool& has_cr, Visit visit) {
+    const std::size_t size = text.size();
+    for (std::size_t block = start; block < size; block += 64) {
+        std::array<char, 80> padded;
+        const char* bytes = text.data() + block;
+        if (size - block < 65) {
+            padded.fill(' ');
+            std::memcpy(padded.data(), bytes, size - block);
+            bytes = padded.data();
+        }
+        const Masks masks = classify(bytes);
+        if (masks.refused != 0) return false;
+        has_cr = has_cr || masks.cr != 0;
+        if (!visit(block, bytes, masks)) return false;
+    }
+    return true;
+}
 
 // Bits [from, to) of a mask, 0 <= from <= to <= 64.
 std::uint64_t bits_between(unsigned from, unsigned to) {
@@ -256,15 +298,12 @@ void count_equals(std::uint64_t equals, bool& one, bool& two) {
     one = true;
 }
 
-// One pass over the markup from its first '<': every byte plain, every tag closed outside
-// quotes with no '<' inside it, attribute names unique per tag, no text after the root, and no
-// text beside a child element's tag (its element would have text and children: mixed content,
-// whose whitespace pugixml drops). In a plain document every '<' starts a tag.
-//
-// This pass runs over every byte of every plain document read, so it must cost little next to
-// the parse: 64 bytes at a time are sorted into masks, and only '<', '>' and quotes are visited
-// one by one.
-bool plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
+// What the markup from its first '<' must be, checked one '<', '>' and quote at a time: every
+// byte plain, every tag closed outside quotes with no '<' inside it, attribute names unique per
+// tag, no text after the root, and no text beside a child element's tag (its element would have
+// text and children: mixed content, whose whitespace pugixml drops). In a plain document every
+// '<' starts a tag.
+bool plain_markup_stepwise(std::string_view text, std::size_t start, bool& has_cr) {
     bool in_tag = false;
     char quote = 0;
     bool end_tag = false;
@@ -273,59 +312,147 @@ bool plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
     bool one_equals = false;
     bool text_seen = false;        // text other than whitespace since the last tag
     bool after_child_end = false;  // the last tag was an end tag or an empty-element tag
-    const std::size_t size = text.size();
-    for (std::size_t block = start; block < size; block += 64) {
-        // The last block, and the byte after it, padded with spaces.
-        std::array<char, 80> padded;
-        const char* bytes = text.data() + block;
-        if (size - block < 65) {
-            padded.fill(' ');
-            std::memcpy(padded.data(), bytes, size - block);
-            bytes = padded.data();
-        }
-        const Masks masks = classify(bytes);
-        if (masks.refused != 0) return false;
-        has_cr = has_cr || masks.cr != 0;
-        unsigned from = 0;  // where the stretch not yet looked at starts, in this block
-        for (std::uint64_t events = masks.events; events != 0; events &= events - 1) {
-            const auto i = static_cast<unsigned>(std::countr_zero(events));
-            const char c = bytes[i];
-            const std::size_t at = block + i;
-            if (!in_tag) {
-                // '>' and quotes in text are text.
-                if (c != '<') continue;
-                text_seen = text_seen || (masks.text & bits_between(from, i)) != 0;
-                end_tag = at + 1 < size && text[at + 1] == '/';
-                if (text_seen && (after_child_end || !end_tag)) return false;
-                text_seen = false;
-                in_tag = true;
-                tag_start = at;
-                one_equals = two_equals = false;
-                from = i + 1;
-            } else if (c == '<') {
-                return false;
-            } else if (c != '>') {
-                if (quote == 0) {
-                    quote = c;
-                } else if (c == quote) {
-                    quote = 0;
-                }
-            } else if (quote == 0) {
-                count_equals(masks.equals & bits_between(from, i), one_equals, two_equals);
-                if (two_equals && !unique_attribute_names(text.substr(tag_start, at - tag_start)))
+    const bool plain =
+        for_each_block(text, start, has_cr, [&](std::size_t block, const char* bytes, const Masks& masks) {
+            unsigned from = 0;  // where the stretch not yet looked at starts, in this block
+            const std::uint64_t all = masks.open | masks.close | masks.double_quote | masks.single_quote;
+            for (std::uint64_t events = all; events != 0; events &= events - 1) {
+                const auto i = static_cast<unsigned>(std::countr_zero(events));
+                const char c = bytes[i];
+                const std::size_t at = block + i;
+                if (!in_tag) {
+                    // '>' and quotes in text are text.
+                    if (c != '<') continue;
+                    text_seen = text_seen || (masks.text & bits_between(from, i)) != 0;
+                    end_tag = bytes[i + 1] == '/';
+                    if (text_seen && (after_child_end || !end_tag)) return false;
+                    text_seen = false;
+                    in_tag = true;
+                    tag_start = at;
+                    one_equals = two_equals = false;
+                    from = i + 1;
+                } else if (c == '<') {
                     return false;
-                after_child_end = end_tag || text[at - 1] == '/';
-                in_tag = false;
-                from = i + 1;
+                } else if (c != '>') {
+                    if (quote == 0) {
+                        quote = c;
+                    } else if (c == quote) {
+                        quote = 0;
+                    }
+                } else if (quote == 0) {
+                    count_equals(masks.equals & bits_between(from, i), one_equals, two_equals);
+                    if (two_equals && !unique_attribute_names(text.substr(tag_start))) return false;
+                    after_child_end = end_tag || text[at - 1] == '/';
+                    in_tag = false;
+                    from = i + 1;
+                }
             }
-        }
-        if (in_tag) {
-            count_equals(masks.equals & bits_between(from, 64), one_equals, two_equals);
-        } else {
-            text_seen = text_seen || (masks.text & bits_between(from, 64)) != 0;
-        }
+            if (in_tag) {
+                count_equals(masks.equals & bits_between(from, 64), one_equals, two_equals);
+            } else {
+                text_seen = text_seen || (masks.text & bits_between(from, 64)) != 0;
+            }
+            return true;
+        });
+    return plain && !in_tag && !text_seen;
+}
+
+// Each bit the parity of the set bits of x up to and including it.
+std::uint64_t prefix_parity(std::uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// a + b + carry, with the carry out left in carry.
+std::uint64_t add(std::uint64_t a, std::uint64_t b, bool& carry) {
+    std::uint64_t sum = 0;
+    const bool first = __builtin_add_overflow(a, b, &sum);
+    const bool second = __builtin_add_overflow(sum, std::uint64_t{carry}, &sum);
+    carry = first || second;
+    return sum;
+}
+
+enum class Verdict { plain, not_plain, undecided };
+
+// The same checks with no step per byte or per tag, where the markup allows it: no apostrophe
+// anywhere, and '<' and '>' outside double quotes alternating (no '>' in text). Then which
+// bytes are in quotes, in tags and in text follows from parities, and the rules from additions
+// whose carries run along a tag or a stretch of text. Undecided where the markup does not allow it.
+Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has_cr) {
+    bool in_quotes = false;  // carried from one block to the next
+    bool in_tag = false;
+    bool text_with_value = false;  // a stretch of text that is not all whitespace runs on
+    bool after_end_tag = false;    // an end tag runs on
+    bool after_child_end = false;  // a stretch of text after an end or empty-element tag runs on
+    bool two_equals = false;       // a tag with an '=' runs on
+    bool slash_before = false;     // the byte before the block is '/'
+    bool undecided = false;
+    const bool plain =
+        for_each_block(text, start, has_cr, [&](std::size_t block, const char* bytes, const Masks& m) {
+            if (m.single_quote != 0) {
+                undecided = true;
+                return false;
+            }
+            const std::uint64_t all = ~std::uint64_t{0};
+            const std::uint64_t quoted = prefix_parity(m.double_quote) ^ (in_quotes ? all : 0);
+            in_quotes = (quoted >> 63) != 0;
+            // A '<' in double quotes is in an attribute value, or text holds quotes unpaired: the
+            // stepwise scan tells which.
+            if ((m.open & quoted) != 0) {
+                undecided = true;
+                return false;
+            }
+            const std::uint64_t close = m.close & ~quoted;
+            const std::uint64_t tags =
+                prefix_parity(m.open | close) ^ (in_tag ? all : 0);  // '<' up to before '>'
+            in_tag = (tags >> 63) != 0;
+            if ((m.open & ~tags) != 0 || (close & tags) != 0) {
+                undecided = true;
+                return false;
+            }
+            const std::uint64_t stretch = ~tags & ~(m.open | close);  // text between tags
+            const std::uint64_t value = m.text & stretch;
+            // A stretch of text with a value must end at an end tag...
+            const std::uint64_t slash_after = (m.slash >> 1) | (std::uint64_t{bytes[64] == '/'} << 63);
+            const std::uint64_t end_opens = m.open & slash_after;
+            if ((add(stretch, value, text_with_value) & m.open & ~end_opens) != 0) return false;
+            // ... and start after a start tag: the '>' of an end tag, or of an empty-element tag,
+            // may have whitespace after it and no more.
+            const std::uint64_t end_closes = add(tags, end_opens, after_end_tag) & close;
+            const std::uint64_t slash_before_bits = (m.slash << 1) | std::uint64_t{slash_before};
+            slash_before = (m.slash >> 63) != 0;
+            const std::uint64_t child_closes = end_closes | (close & slash_before_bits);
+            const std::uint64_t run = (stretch | child_closes);
+            const std::uint64_t after_child = (add(run, child_closes, after_child_end) ^ run) & stretch;
+            if ((after_child & value) != 0) return false;
+            // A tag with a second '=' outside quotes has its names looked at.
+            const std::uint64_t equals = m.equals & tags & ~quoted;
+            for (std::uint64_t second = add(tags, equals, two_equals) & equals; second != 0;
+                 second &= second - 1) {
+                const std::size_t at = block + static_cast<unsigned>(std::countr_zero(second));
+                if (!unique_attribute_names(text.substr(text.rfind('<', at)))) return false;
+            }
+            return true;
+        });
+    if (undecided) return Verdict::undecided;
+    // Text with a value after the root, or a tag left open, is not plain either.
+    return plain && !text_with_value && !in_tag && !in_quotes ? Verdict::plain : Verdict::not_plain;
+}
+
+bool plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
+    const bool cr_before = has_cr;
+    switch (plain_markup_at_once(text, start, has_cr)) {
+        case Verdict::plain: return true;
+        case Verdict::not_plain: return false;
+        case Verdict::undecided: break;
     }
-    return !in_tag && !text_seen;
+    has_cr = cr_before;
+    return plain_markup_stepwise(text, start, has_cr);
 }
 
 }  // namespace
