@@ -116,7 +116,7 @@ struct ReadValue {
     const char* label;
     std::string bytes;
     const char* name;  // the root's own name for its text, else one of its attributes
-    const char* value;
+    std::string value;
 };
 
 void PrintTo(const ReadValue& read, std::ostream* out) { *out << read.label; }
@@ -152,6 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadValue{"spaceAloneIsAValue", "<Order>  </Order>", "Order", "  "},
         ReadValue{"referencedSpaceIsAValue", "<Order>&#32;<a/>\n</Order>", "Order", " \n"},
         ReadValue{"lineEndsNormalised", "<Order>a\r\nb\rc&#13;</Order>", "Order", "a\nb\nc\r"},
+        // Plain files (ASCII, no DTD, reference, comment, PI or CDATA) are read the fast way; its
+        // checks run over blocks of 64 bytes, so some values span blocks.
+        ReadValue{"mixedContentAcrossBlocks",
+                  "<Order>" + std::string(70, ' ') + "x<a/>" + std::string(70, ' ') + "<b/></Order>", "Order",
+                  std::string(70, ' ') + "x" + std::string(70, ' ')},
+        ReadValue{"greaterThanInText", "<Order>a > b</Order>", "Order", "a > b"},
+        ReadValue{"quotesInText", "<Order>say \"it's\"</Order>", "Order", "say \"it's\""},
+        ReadValue{"apostropheQuotedValue", "<Order a='x\"y>' b=\"it's\"/>", "a", "x\"y>"},
+        ReadValue{"longTagAcrossBlocks", "<Order " + std::string(100, 'z') + "=\"1\" a=\"2\"/>", "a", "2"},
         ReadValue{"fifthEditionName", "<Order a\xC4\xB2=\"1\"/>", "a\xC4\xB2", "1"},
         ReadValue{"windows1252",
                   "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Order>M\xFCller \x80</Order>", "Order",
