@@ -3,7 +3,6 @@
 #include <expat.h>
 
 #include <cctype>
-#include <climits>
 #include <cstring>
 #include <exception>
 #include <memory>
