@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "canonical.h"
 #include "catalogue.h"
