@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "canonical.h"
 #include "catalogue.h"
@@ -143,7 +144,25 @@ std::string caseName(const ::testing::TestParamInfo<SuiteCase>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Suite, ConformanceTest, ::testing::ValuesIn(standaloneCases(XMLCONF_CATALOGUE)),
+enum class Part { notWellFormed, wellFormed, canonical };
+
+// The cases of one part, so that each part's figure can be read from ctest on its own.
+std::vector<SuiteCase> casesOf(Part part) {
+    static const std::vector<SuiteCase> all = standaloneCases(XMLCONF_CATALOGUE);
+    std::vector<SuiteCase> cases;
+    for (const SuiteCase& test : all) {
+        const Part its = test.expected == Expected::notWellFormed ? Part::notWellFormed
+                         : test.canonical.empty()                 ? Part::wellFormed
+                                                                  : Part::canonical;
+        if (its == part) cases.push_back(test);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NotWellFormed, ConformanceTest, ::testing::ValuesIn(casesOf(Part::notWellFormed)),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(WellFormed, ConformanceTest, ::testing::ValuesIn(casesOf(Part::wellFormed)),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Canonical, ConformanceTest, ::testing::ValuesIn(casesOf(Part::canonical)), caseName);
 
 }  // namespace
