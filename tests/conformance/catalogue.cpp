@@ -1,29 +1,17 @@
 #include "catalogue.h"
 
-#include "file_bytes.h"
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/uri.h>
-
-#include <memory>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
+#include <pugixml.hpp>
+
+#include "file_bytes.h"
+
 namespace {
 
-struct XmlFree {
-    void operator()(xmlChar* text) const { xmlFree(text); }
-    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-};
-using XmlText = std::unique_ptr<xmlChar, XmlFree>;
-using XmlDocument = std::unique_ptr<xmlDoc, XmlFree>;
-
-// An attribute of a TEST, or fallback where it is absent: the catalogues' DTD gives the defaults.
-std::string attribute(xmlNode* test, const char* name, const char* fallback = "") {
-    const XmlText value(xmlGetProp(test, reinterpret_cast<const xmlChar*>(name)));
-    return value ? reinterpret_cast<const char*>(value.get()) : fallback;
-}
+using Entities = std::map<std::string, std::filesystem::path>;
 
 bool hasToken(const std::string& tokens, const std::string& token) {
     std::istringstream words(tokens);
@@ -33,82 +21,81 @@ bool hasToken(const std::string& tokens, const std::string& token) {
     return false;
 }
 
-// A file named by a TEST, from the base of the sub-catalogue that holds it.
-std::filesystem::path resolved(xmlDoc* catalogue, xmlNode* test, const std::string& reference) {
-    const XmlText base(xmlNodeGetBase(catalogue, test));
-    const XmlText uri(xmlBuildURI(reinterpret_cast<const xmlChar*>(reference.c_str()), base.get()));
-    if (!uri) throw std::runtime_error("cannot resolve " + reference + " in the catalogue");
-    return reinterpret_cast<const char*>(uri.get());
+// Absent attributes take the defaults of the catalogues' DTD.
+bool selected(pugi::xml_node test) {
+    const std::string type = test.attribute("TYPE").value();
+    const std::string version = test.attribute("VERSION").value();
+    const std::string edition = test.attribute("EDITION").value();
+    const std::string entities = test.attribute("ENTITIES").as_string("none");
+    const std::string recommendation = test.attribute("RECOMMENDATION").as_string("XML1.0");
+    return (type == "not-wf" || type == "valid" || type == "invalid") && entities == "none" &&
+           recommendation.rfind("XML1.0", 0) == 0 && (version.empty() || hasToken(version, "1.0")) &&
+           (edition.empty() || hasToken(edition, "5"));
 }
 
-bool selected(xmlNode* test) {
-    const std::string type = attribute(test, "TYPE");
-    const std::string version = attribute(test, "VERSION");
-    const std::string edition = attribute(test, "EDITION");
-    const std::string recommendation = attribute(test, "RECOMMENDATION", "XML1.0");
-    return (type == "not-wf" || type == "valid" || type == "invalid") &&
-           attribute(test, "ENTITIES", "none") == "none" && recommendation.rfind("XML1.0", 0) == 0 &&
-           (version.empty() || hasToken(version, "1.0")) && (edition.empty() || hasToken(edition, "5"));
-}
-
-XmlDocument readCatalogue(const std::string& file, const std::string& text) {
-    // Entities are left as references: each sub-catalogue is read as a document of its own.
-    XmlDocument document(
-        xmlReadMemory(text.data(), static_cast<int>(text.size()), file.c_str(), "UTF-8", XML_PARSE_NONET));
-    if (!document) throw std::runtime_error("cannot read the catalogue " + file);
-    return document;
+void parse(pugi::xml_document& document, const std::string& text, unsigned options,
+           const std::filesystem::path& file) {
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), options);
+    if (!parsed)
+        throw std::runtime_error("cannot read the catalogue " + file.string() + ": " + parsed.description());
 }
 
 // A sub-catalogue is an external parsed entity, a list of TESTs and no document: it is read
-// inside an element of its own, without its text declaration.
-XmlDocument readSubCatalogue(const std::string& file) {
+// inside an element of its own, without its text declaration. Its files are named from where it
+// lies (the main catalogue's xml:base is wrong for one of them).
+void collectSubCatalogue(const std::filesystem::path& file, std::vector<SuiteCase>& cases) {
     std::string text = fileBytes(file);
     if (text.rfind("<?xml", 0) == 0) text.erase(0, text.find("?>") + 2);
-    return readCatalogue(file, "<TESTCASES>" + text + "</TESTCASES>");
-}
-
-void collectFile(const std::string& file, std::vector<SuiteCase>& cases);
-
-// The main catalogue pulls in the others as external entities, and gives them an xml:base that
-// is wrong for one of them; the tests of a sub-catalogue are named from where it lies.
-void collect(xmlDoc* catalogue, xmlNode* parent, std::vector<SuiteCase>& cases) {
-    for (xmlNode* node = parent->children; node != nullptr; node = node->next) {
-        if (node->type == XML_ENTITY_REF_NODE) {
-            const xmlEntity* entity = xmlGetDocEntity(catalogue, node->name);
-            if (entity == nullptr || entity->URI == nullptr) {
-                throw std::runtime_error(std::string("the catalogue has no file for the entity ") +
-                                         reinterpret_cast<const char*>(node->name));
-            }
-            collectFile(reinterpret_cast<const char*>(entity->URI), cases);
-            continue;
-        }
-        if (node->type != XML_ELEMENT_NODE) continue;
-        if (!xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>("TEST"))) {
-            collect(catalogue, node, cases);
-            continue;
-        }
-        if (!selected(node)) continue;
-        const std::string type = attribute(node, "TYPE");
-        SuiteCase test{attribute(node, "ID"),
-                       type == "not-wf" ? Expected::notWellFormed : Expected::wellFormed,
-                       resolved(catalogue, node, attribute(node, "URI")),
-                       {}};
-        const std::string output = attribute(node, "OUTPUT");
-        if (!output.empty() && type == "valid") test.canonical = resolved(catalogue, node, output);
-        cases.push_back(std::move(test));
+    pugi::xml_document document;
+    parse(document, "<TESTCASES>" + text + "</TESTCASES>", pugi::parse_default, file);
+    const std::filesystem::path folder = file.parent_path();
+    for (const pugi::xpath_node found : document.select_nodes("//TEST")) {
+        const pugi::xml_node test = found.node();
+        if (!selected(test)) continue;
+        const std::string type = test.attribute("TYPE").value();
+        const std::string output = test.attribute("OUTPUT").value();
+        cases.push_back({test.attribute("ID").value(),
+                         type == "not-wf" ? Expected::notWellFormed : Expected::wellFormed,
+                         (folder / test.attribute("URI").value()).lexically_normal(),
+                         output.empty() || type != "valid" ? std::filesystem::path()
+                                                           : (folder / output).lexically_normal()});
     }
 }
 
-void collectFile(const std::string& file, std::vector<SuiteCase>& cases) {
-    const XmlDocument document = readSubCatalogue(file);
-    collect(document.get(), xmlDocGetRootElement(document.get()), cases);
+// The main catalogue declares each sub-catalogue as an external entity and refers to it in its
+// text; the references are taken in the order they come.
+void collectReferences(pugi::xml_node node, const Entities& entities, std::vector<SuiteCase>& cases) {
+    static const std::regex reference("&([^;&\\s]+);");
+    for (const pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_element) collectReferences(child, entities, cases);
+        if (child.type() != pugi::node_pcdata) continue;
+        const std::string text = child.value();
+        for (std::sregex_iterator match(text.begin(), text.end(), reference), end; match != end; ++match) {
+            const auto entity = entities.find((*match)[1]);
+            if (entity == entities.end())
+                throw std::runtime_error("the catalogue has no entity " + match->str());
+            collectSubCatalogue(entity->second, cases);
+        }
+    }
 }
 
 }  // namespace
 
 std::vector<SuiteCase> standaloneCases(const std::filesystem::path& catalogue) {
-    const XmlDocument document = readCatalogue(catalogue.string(), fileBytes(catalogue));
+    pugi::xml_document document;
+    // Without escapes, the references to the sub-catalogues stay in the text as they are written.
+    parse(document, fileBytes(catalogue), pugi::parse_minimal | pugi::parse_doctype, catalogue);
+    Entities entities;
+    static const std::regex declaration("<!ENTITY\\s+([^\\s%]+)\\s+SYSTEM\\s+\"([^\"]+)\"\\s*>");
+    for (const pugi::xml_node node : document.children()) {
+        if (node.type() != pugi::node_doctype) continue;
+        const std::string subset = node.value();
+        for (std::sregex_iterator match(subset.begin(), subset.end(), declaration), end; match != end;
+             ++match) {
+            entities[(*match)[1]] = catalogue.parent_path() / (*match)[2].str();
+        }
+    }
     std::vector<SuiteCase> cases;
-    collect(document.get(), xmlDocGetRootElement(document.get()), cases);
+    collectReferences(document.document_element(), entities, cases);
     return cases;
 }

@@ -21,9 +21,6 @@
 
 namespace {
 
-// Cases that the Recommendation leaves to the processor, each with the reason.
-const std::map<std::string, std::string> kSkipped = {};
-
 // The size of KVZ_getAttribute's buffer.
 constexpr std::size_t kValueBuffer = 256;
 
@@ -113,8 +110,10 @@ void expectCanonical(const SuiteCase& test, const std::string& root) {
 
 }  // namespace
 
-// Shown in place of the bytes of a case.
-void PrintTo(const SuiteCase& test, std::ostream* out) { *out << test.file.string(); }
+// A case is shown as its file in the suite.
+void PrintTo(const SuiteCase& test, std::ostream* out) {
+    *out << test.file.lexically_relative(std::filesystem::path(XMLCONF_CATALOGUE).parent_path()).string();
+}
 
 namespace {
 
@@ -125,8 +124,6 @@ protected:
 
 TEST_P(ConformanceTest, IsReadAsTheSuiteSays) {
     const SuiteCase& test = GetParam();
-    if (const auto skipped = kSkipped.find(test.id); skipped != kSkipped.end())
-        GTEST_SKIP() << skipped->second;
     // A file that is not there would be refused for that alone.
     ASSERT_TRUE(std::filesystem::is_regular_file(test.file)) << test.file.string() << " is missing";
     const std::string root = firstStartTagName(test.file);
@@ -147,7 +144,25 @@ std::string caseName(const ::testing::TestParamInfo<SuiteCase>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Suite, ConformanceTest, ::testing::ValuesIn(standaloneCases(XMLCONF_CATALOGUE)),
+enum class Part { notWellFormed, wellFormed, canonical };
+
+// The cases of one part, so that each part's figure can be read from ctest on its own.
+std::vector<SuiteCase> casesOf(Part part) {
+    static const std::vector<SuiteCase> all = standaloneCases(XMLCONF_CATALOGUE);
+    std::vector<SuiteCase> cases;
+    for (const SuiteCase& test : all) {
+        const Part its = test.expected == Expected::notWellFormed ? Part::notWellFormed
+                         : test.canonical.empty()                 ? Part::wellFormed
+                                                                  : Part::canonical;
+        if (its == part) cases.push_back(test);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NotWellFormed, ConformanceTest, ::testing::ValuesIn(casesOf(Part::notWellFormed)),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(WellFormed, ConformanceTest, ::testing::ValuesIn(casesOf(Part::wellFormed)),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Canonical, ConformanceTest, ::testing::ValuesIn(casesOf(Part::canonical)), caseName);
 
 }  // namespace
