@@ -76,6 +76,19 @@ void read(benchmark::State& state, const OrderFile& file) {
     side_by_side(state, contenders);
 }
 
+// A document with an internal subset, read by the three readers that apply it.
+void read_with_subset(benchmark::State& state, const OrderFile& file) {
+    const char* path = file.path.c_str();
+    side_by_side(state,
+                 {{"KVZDLL", [=] { return KVZ_readFile(path, "Order") != 0; },
+                   [] {
+                       KVZ_reset();
+                       ::malloc_trim(0);
+                   }},
+                  {"libxml2", [=] { return libxml2_read_with_subset(path); }, [] { ::malloc_trim(0); }},
+                  {"expat", [=] { return expat_parse(path); }, [] { ::malloc_trim(0); }}});
+}
+
 std::string contents(const OrderFile& file) {
     std::ifstream in(file.path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -199,7 +212,15 @@ void memchr_floor(benchmark::State& state, const OrderFile& file) {
 
 }  // namespace
 
-void register_benchmarks(const std::vector<OrderFile>& files, const std::string& folder) {
+void register_benchmarks(const std::vector<OrderFile>& files, const std::vector<OrderFile>& with_subset,
+                         const std::string& folder) {
+    for (const OrderFile& file : with_subset) {
+        const std::string name = "read-subset/" + std::to_string(file.items);
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [=](benchmark::State& state) { read_with_subset(state, file); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     for (const OrderFile& file : files) {
         const auto add = [&](const char* operation, auto run) {
             const std::string name = std::string(operation) + "/" + std::to_string(file.items);

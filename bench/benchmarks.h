@@ -7,7 +7,8 @@
 //   KVZ_writeFile (pugixml+fsync), and the bytes from memory written and synced (write+fsync,
 //   write+fdatasync);
 // - walk: the KVZDLL cursor over every item;
-// - floor: one memchr over the bytes in memory.
+// - floor: one memchr over the bytes in memory;
+// - read-subset: KVZDLL, libxml2 and expat reading a document with an internal subset.
 
 #include <cstddef>
 #include <string>
@@ -21,7 +22,9 @@ struct OrderFile {
     std::string path;
 };
 
-// Registers every benchmark on every file; writes go to files in folder.
-void register_benchmarks(const std::vector<OrderFile>& files, const std::string& folder);
+// Registers every benchmark on every file, and read-subset on the files with_subset; writes go
+// to files in folder.
+void register_benchmarks(const std::vector<OrderFile>& files, const std::vector<OrderFile>& with_subset,
+                         const std::string& folder);
 
 }  // namespace bench

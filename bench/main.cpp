@@ -23,6 +23,8 @@
 namespace {
 
 constexpr std::size_t kItemCounts[] = {1'000, 100'000, 1'000'000};
+// The documents with an internal subset: compared, not targets, so two sizes are enough.
+constexpr std::size_t kSubsetItemCounts[] = {1'000, 100'000};
 
 // Repetitions interleaved in random order, so that a slow spell of the machine spreads over all
 // benchmarks instead of falling on one; the table takes their medians.
@@ -38,7 +40,12 @@ int run(const std::string& folder) {
         const std::string path = folder + "/order-" + std::to_string(items) + ".xml";
         files.push_back({items, bench::write_order_document(path, items), path});
     }
-    bench::register_benchmarks(files, folder);
+    std::vector<bench::OrderFile> with_subset;
+    for (const std::size_t items : kSubsetItemCounts) {
+        const std::string path = folder + "/order-subset-" + std::to_string(items) + ".xml";
+        with_subset.push_back({items, bench::write_order_document(path, items, true), path});
+    }
+    bench::register_benchmarks(files, with_subset, folder);
 
     bench::MedianReporter times;
     // The progress goes to stderr; stdout holds the table alone.
@@ -57,7 +64,7 @@ int run(const std::string& folder) {
         }
     }
     std::printf("\n");
-    return bench::print_results(files, times, peaks) ? EXIT_SUCCESS : EXIT_FAILURE;
+    return bench::print_results(files, with_subset, times, peaks) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace

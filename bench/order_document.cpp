@@ -56,9 +56,34 @@ std::string numbered(const std::string& item, std::size_t n) {
     return result;
 }
 
+// The item as a document with the internal subset of write_order_document holds it: the
+// description from the entity, the warehouse from the attribute default but every ninth, and an
+// ID with spaces for its NMTOKEN type to take off.
+std::string with_internal_subset(std::string item, std::size_t n) {
+    const auto replace = [&item](const std::string& from, const std::string& to) {
+        const std::size_t at = item.find(from);
+        if (at != std::string::npos) item.replace(at, from.size(), to);
+    };
+    replace("Production-Class Widget", "&widget;");
+    replace("<ITEM ID=\"", "<ITEM ID=\" ");
+    replace("\">\n", " \">\n");
+    if (n % 9 != 0) {
+        const std::size_t at = item.find(" warehouse=\"");
+        if (at != std::string::npos) item.erase(at, item.find('"', at + 12) + 1 - at);
+    }
+    return item;
+}
+
+constexpr const char* kInternalSubset =
+    "<!DOCTYPE Order [\n"
+    "  <!ENTITY widget \"Production-Class Widget\">\n"
+    "  <!ATTLIST Part-number warehouse CDATA \"Warehouse11\">\n"
+    "  <!ATTLIST ITEM ID NMTOKEN #REQUIRED>\n"
+    "]>\n";
+
 }  // namespace
 
-std::size_t write_order_document(const std::string& path, std::size_t items) {
+std::size_t write_order_document(const std::string& path, std::size_t items, bool internal_subset) {
     // Qarvex.xml as the write command saves it: its head, its first ITEM as the pattern of every
     // item, and its tail.
     const std::string order = file_bytes(QARVEX_ORDER_XML);
@@ -71,8 +96,13 @@ std::size_t write_order_document(const std::string& path, std::size_t items) {
     const std::string item = order.substr(first, second - first);
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << order.substr(0, first);
-    for (std::size_t n = 1; n <= items; ++n) out << numbered(item, n);
+    const std::size_t head = order.find('\n') + 1;  // after the XML declaration
+    out << order.substr(0, head);
+    if (internal_subset) out << kInternalSubset;
+    out << order.substr(head, first - head);
+    for (std::size_t n = 1; n <= items; ++n) {
+        out << (internal_subset ? with_internal_subset(numbered(item, n), n) : numbered(item, n));
+    }
     out << order.substr(tail);
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path);

@@ -113,6 +113,29 @@ void print_figures(const std::vector<OrderFile>& files, const Results& results, 
     }
 }
 
+// The reads of a document with an internal subset: no target, the figures for the record.
+void print_subset_reads(const std::vector<OrderFile>& files, const Results& results) {
+    constexpr const char* kOperation = "read-subset";
+    std::printf(
+        "\nWith an internal subset (an entity in every description, attribute defaults, NMTOKEN values)\n");
+    std::printf("%-9s %-28s %9s %10s %9s %9s\n", "items", "call", "MB/s", "ns/item", "x libxml2", "x expat");
+    const struct {
+        const char* contender;
+        const char* label;
+    } rows[] = {
+        {"KVZDLL", "KVZ_readFile"}, {"libxml2", "libxml2 NOENT|DTDATTR"}, {"expat", "expat, no handlers"}};
+    for (const OrderFile& file : files) {
+        std::printf("%-9zu (%.1f MB)\n", file.items, static_cast<double>(file.bytes) / kMB);
+        for (const auto& row : rows) {
+            std::printf("%-9s %-28s %9s %10s %9s %9s\n", "", row.label,
+                        cell(results.mb_per_second(kOperation, row.contender, file), "%.0f").c_str(),
+                        cell(results.ns_per_item(kOperation, row.contender, file), "%.1f").c_str(),
+                        cell(results.speedup(kOperation, row.contender, "libxml2", file), "%.2f").c_str(),
+                        cell(results.speedup(kOperation, row.contender, "expat", file), "%.2f").c_str());
+        }
+    }
+}
+
 struct Target {
     const char* text;
     double bound;
@@ -126,9 +149,11 @@ bool met(const Target& target, std::optional<double> figure) {
 
 }  // namespace
 
-bool print_results(const std::vector<OrderFile>& files, const MedianReporter& times, const Peaks& peaks) {
+bool print_results(const std::vector<OrderFile>& files, const std::vector<OrderFile>& with_subset,
+                   const MedianReporter& times, const Peaks& peaks) {
     const Results results(times, peaks);
     print_figures(files, results, times.repetitions());
+    print_subset_reads(with_subset, results);
     if (files.empty()) return false;
 
     const OrderFile& fewest = files.front();

@@ -1,9 +1,14 @@
 #include "xml_libraries.h"
 
+#include <expat.h>
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <memory>
 #include <pugixml.hpp>
 
 #include "kvzdll.h"
@@ -61,6 +66,32 @@ std::span<XmlLibrary* const> xml_libraries() {
     static Libxml2 libxml2;
     static const std::array<XmlLibrary*, 3> all = {&kvzdll, &pugixml, &libxml2};
     return all;
+}
+
+bool libxml2_read_with_subset(const char* file) {
+    const xmlDocPtr document =
+        xmlReadFile(file, nullptr, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_DTDATTR);
+    xmlFreeDoc(document);
+    return document != nullptr;
+}
+
+bool expat_parse(const char* file) {
+    struct Free {
+        void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+    };
+    const std::unique_ptr<XML_ParserStruct, Free> parser(XML_ParserCreate(nullptr));
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (!parser || fd < 0) return false;
+    constexpr int kPiece = 1 << 20;
+    bool ok = true;
+    for (bool last = false; ok && !last;) {
+        void* buffer = XML_GetBuffer(parser.get(), kPiece);
+        const ssize_t got = buffer != nullptr ? ::read(fd, buffer, kPiece) : -1;
+        last = got == 0;
+        ok = got >= 0 && XML_ParseBuffer(parser.get(), static_cast<int>(got), last ? 1 : 0) == XML_STATUS_OK;
+    }
+    ::close(fd);
+    return ok;
 }
 
 XmlLibrary* xml_library(std::string_view name) {

@@ -25,4 +25,10 @@ std::span<XmlLibrary* const> xml_libraries();
 // The one called name, or nullptr.
 XmlLibrary* xml_library(std::string_view name);
 
+// For documents with an internal subset, the two conformant parsers as a user would read them:
+// libxml2 building its tree with the entities substituted and the attribute defaults added;
+// expat parsing with no handler at all (no tree: the least any reading can cost).
+bool libxml2_read_with_subset(const char* file);
+bool expat_parse(const char* file);
+
 }  // namespace bench

@@ -1,14 +1,85 @@
 // The read command on a file of arbitrary bytes: KVZ_readFile(file, "Order"), then, whatever it
-// answered, the command's 24 steps with their KVZ_VALUE_SIZE-byte buffer, then KVZ_reset.
+// answered, the command's 24 steps with their KVZ_VALUE_SIZE-byte buffer, then KVZ_reset. And the
+// two ways in side by side: a plain document that pugixml reads must read the same with the strict
+// reader.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include <pugixml.hpp>
+
+#include "failure.h"
 #include "harness.h"
 #include "kvzdll.h"
 #include "order_calls.h"
+#include "plain_document.h"
+#include "strict_reader.h"
+
+namespace {
+
+// An element's text: its text children, in order.
+std::string text_of(pugi::xml_node element) {
+    std::string text;
+    for (const pugi::xml_node child : element.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+    }
+    return text;
+}
+
+// Same names, attributes, texts and child elements, all the way down (without recursion: the
+// depth is the input's to choose).
+bool same_tree(pugi::xml_node one, pugi::xml_node other) {
+    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> pending{{one, other}};
+    while (!pending.empty()) {
+        const auto [a, b] = pending.back();
+        pending.pop_back();
+        if (std::strcmp(a.name(), b.name()) != 0 || text_of(a) != text_of(b)) return false;
+        pugi::xml_attribute x = a.first_attribute();
+        pugi::xml_attribute y = b.first_attribute();
+        for (; x && y; x = x.next_attribute(), y = y.next_attribute()) {
+            if (std::strcmp(x.name(), y.name()) != 0 || std::strcmp(x.value(), y.value()) != 0) return false;
+        }
+        if (x || y) return false;
+        std::vector<pugi::xml_node> children;
+        for (const pugi::xml_node child : a.children()) {
+            if (child.type() == pugi::node_element) children.push_back(child);
+        }
+        std::size_t matched = 0;
+        for (const pugi::xml_node child : b.children()) {
+            if (child.type() != pugi::node_element) continue;
+            if (matched == children.size()) return false;
+            pending.emplace_back(children[matched++], child);
+        }
+        if (matched != children.size()) return false;
+    }
+    return true;
+}
+
+void require_both_ways_agree(std::string_view bytes) {
+    const std::optional<unsigned> options = kvz::plain_parse_options(bytes);
+    if (!options) return;
+    std::string copy(bytes);
+    pugi::xml_document fast;
+    if (!fast.load_buffer_inplace(copy.data(), copy.size(), *options, pugi::encoding_utf8) ||
+        !kvz::has_one_root(fast)) {
+        return;
+    }
+    pugi::xml_document strict;
+    try {
+        kvz::read_strictly(strict, bytes, "fuzz");
+    } catch (const kvz::Failure&) {
+        require(false, "a plain document that pugixml reads is well-formed");
+    }
+    require(same_tree(fast.document_element(), strict.document_element()), "both ways build the same tree");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string file = private_folder() + "/Qarvex.xml";
@@ -25,5 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     require(KVZ_reset() != 0, "reset always succeeds");
+    require_both_ways_agree(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -17,4 +17,9 @@ void fail_on_file(const char* what, const char* file, int error) {
     throw Failure("cannot " + std::string(what) + " " + quoted(file) + ": " + std::strerror(error));
 }
 
+void fail_in_text(const char* file, std::size_t line, std::size_t column, std::string_view what) {
+    throw Failure(quoted(file) + " line " + std::to_string(line) + ", column " + std::to_string(column) +
+                  ": " + std::string(what));
+}
+
 }  // namespace kvz

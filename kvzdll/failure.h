@@ -1,6 +1,7 @@
 #pragma once
 // A call that cannot be carried out: the message is what KVZ_getLastError reports.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,5 +18,8 @@ std::string quoted(std::string_view text);
 
 // "cannot <what> "<file>": <strerror(error)>".
 [[noreturn]] void fail_on_file(const char* what, const char* file, int error);
+
+// ""<file>" line <line>, column <column>: <what>", for a mistake in a document's text.
+[[noreturn]] void fail_in_text(const char* file, std::size_t line, std::size_t column, std::string_view what);
 
 }  // namespace kvz

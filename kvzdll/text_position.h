@@ -1,11 +1,8 @@
 #pragma once
-// Line and column of a parse error. The parser reports where it stopped as a byte offset into
-// its UTF-8 form of the file, which is the file itself unless it came in another encoding.
+// Line and column of a mistake in a document's text.
 
 #include <cstddef>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 namespace kvz {
 
@@ -14,7 +11,7 @@ struct TextPosition {
     std::size_t column;  // from 1, in characters
 };
 
-// Where the character at utf8_offset of the UTF-8 form of bytes (in encoding) stands.
-TextPosition position_in(std::string_view bytes, pugi::xml_encoding encoding, std::size_t utf8_offset);
+// Where the character at offset of the UTF-8 text utf8 stands.
+TextPosition position_in(std::string_view utf8, std::size_t offset);
 
 }  // namespace kvz

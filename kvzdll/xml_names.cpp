@@ -3,13 +3,8 @@
 #include <cstdio>
 
 namespace kvz {
-namespace {
 
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// The code point of the UTF-8 sequence at text[at], advancing at past it; kInvalid (and at
-// past the lead byte only) for a truncated or overlong sequence, a surrogate or > U+10FFFF.
-char32_t decode(std::string_view text, std::size_t& at) {
+char32_t decode_utf8(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at++]);
     if (lead < 0x80) return lead;
     int length;
@@ -35,6 +30,8 @@ char32_t decode(std::string_view text, std::size_t& at) {
     return code;
 }
 
+namespace {
+
 bool in(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
 
 bool is_name_start(char32_t c) {
@@ -49,19 +46,45 @@ bool is_name_char(char32_t c) {
            in(c, 0x203F, 0x2040);
 }
 
-bool is_char(char32_t c) {
+}  // namespace
+
+bool is_xml_char(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || in(c, 0x20, 0xD7FF) || in(c, 0xE000, 0xFFFD) ||
            in(c, 0x10000, 0x10FFFF);
 }
 
-}  // namespace
+void append_utf8(std::string& text, char32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
 
 bool is_xml_name(std::string_view name) {
     if (name.empty()) return false;
     std::size_t at = 0;
-    if (!is_name_start(decode(name, at))) return false;
+    if (!is_name_start(decode_utf8(name, at))) return false;
     while (at < name.size()) {
-        if (!is_name_char(decode(name, at))) return false;
+        if (!is_name_char(decode_utf8(name, at))) return false;
+    }
+    return true;
+}
+
+bool is_xml_nmtoken(std::string_view token) {
+    if (token.empty()) return false;
+    for (std::size_t at = 0; at < token.size();) {
+        if (!is_name_char(decode_utf8(token, at))) return false;
     }
     return true;
 }
@@ -76,9 +99,9 @@ std::optional<std::string> xml_text_fault(std::string_view text) {
             ++at;
             continue;
         }
-        const char32_t code = decode(text, at);
+        const char32_t code = decode_utf8(text, at);
         if (code == kInvalid) return "byte " + std::to_string(start + 1) + " is not valid UTF-8";
-        if (!is_char(code)) {
+        if (!is_xml_char(code)) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
             return std::string(hex) + " at byte " + std::to_string(start + 1) + " is not an XML character";

@@ -8,6 +8,21 @@
 
 namespace kvz {
 
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// The code point of the UTF-8 sequence at text[at], advancing at past it; kInvalid (and at
+// past the lead byte only) for a truncated or overlong sequence, a surrogate or > U+10FFFF.
+char32_t decode_utf8(std::string_view text, std::size_t& at);
+
+// code in UTF-8 at the end of text.
+void append_utf8(std::string& text, char32_t code);
+
+// Whether code is an XML 1.0 Char.
+bool is_xml_char(char32_t code);
+
+// Whether token is an XML 1.0 Nmtoken: NameChars, at least one.
+bool is_xml_nmtoken(std::string_view token);
+
 // Whether name is an XML 1.0 Name: a NameStartChar followed by NameChars.
 bool is_xml_name(std::string_view name);
 

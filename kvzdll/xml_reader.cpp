@@ -1,24 +1,24 @@
 #include "xml_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "encoding.h"
 #include "failure.h"
-#include "text_position.h"
+#include "plain_document.h"
+#include "strict_reader.h"
 
 namespace kvz {
 namespace {
-
-// Whitespace-only text is kept when it is all an element holds; the writer makes every other
-// whitespace-only text start with a character reference, so no value is lost either way.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 struct ParserMemory {
     void operator()(void* block) const { pugi::get_memory_deallocation_function()(block); }
@@ -35,6 +35,17 @@ public:
 private:
     int fd_;
 };
+
+// Has the kernel map the pages of a large block in one go, rather than one fault at a time as
+// the read fills them: the faults cost a good part of a read. A kernel without the call simply
+// faults them in as before.
+void populate(char* block, std::size_t size) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t to_page = (page - reinterpret_cast<std::uintptr_t>(block) % page) % page;
+    if (size <= to_page) return;
+    const std::size_t whole_pages = (size - to_page) / page * page;
+    if (whole_pages > 0) ::madvise(block + to_page, whole_pages, MADV_POPULATE_WRITE);
+}
 
 // The whole of a regular file, in a block from the parser's own allocator so that the parse can
 // take it over instead of copying it, followed by a NUL as pugixml's load_file does it: UTF-8
@@ -53,6 +64,7 @@ Contents read_contents(const char* file_name, std::size_t& size) {
     if (expected == 0) throw Failure(quoted(file_name) + " is empty");
     Contents contents(static_cast<char*>(pugi::get_memory_allocation_function()(expected + 1)));
     if (!contents) throw Failure("cannot read " + quoted(file_name) + ": out of memory");
+    populate(contents.get(), expected + 1);
     size = 0;
     while (size < expected) {
         const ssize_t got = ::read(fd, contents.get() + size, expected - size);
@@ -66,31 +78,9 @@ Contents read_contents(const char* file_name, std::size_t& size) {
     return contents;
 }
 
-// The parser has rewritten its buffer in place by the time it fails, so the line and column
-// are counted on a second, untouched reading of the file.
-[[noreturn]] void fail_to_parse(const char* file_name, const pugi::xml_parse_result& result) {
-    if (result.status == pugi::status_out_of_memory) {
-        throw Failure("cannot read " + quoted(file_name) + ": out of memory");
-    }
-    std::string description = result.description();
-    if (!description.empty()) {
-        description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
-    }
-    std::size_t size = 0;
-    const Contents contents = read_contents(file_name, size);
-    const TextPosition at = position_in(std::string_view(contents.get(), size), result.encoding,
-                                        static_cast<std::size_t>(result.offset));
-    throw Failure(quoted(file_name) + " line " + std::to_string(at.line) + ", column " +
-                  std::to_string(at.column) + ": " + description);
-}
-
 void check_root(const pugi::xml_document& document, const char* file_name, const char* root) {
+    // Both readers refuse a second root.
     const pugi::xml_node element = document.document_element();
-    for (pugi::xml_node after = element.next_sibling(); after; after = after.next_sibling()) {
-        if (after.type() == pugi::node_element) {
-            throw Failure(quoted(file_name) + " has more than one root element");
-        }
-    }
     if (std::strcmp(element.name(), root) != 0) {
         throw Failure("root of " + quoted(file_name) + " is " + quoted(element.name()) + ", expected " +
                       quoted(root));
@@ -105,16 +95,30 @@ void read_document(pugi::xml_document& document, const char* file_name, const ch
     try {
         std::size_t size = 0;
         Contents contents = read_contents(file_name, size);
-        const pugi::xml_parse_result result =
-            document.load_buffer_inplace_own(contents.release(), size, kParseOptions, pugi::encoding_auto);
-        if (!result) {
-            // The document holds the parser's copy of the file until it is reset: let go of it
-            // before a second copy is read for the line and column, or a file that fits in
-            // memory once but not twice is reported as out of memory instead of its mistake.
+        std::string converted;
+        Utf8Text utf8 = to_utf8(std::string_view(contents.get(), size - 1), converted, file_name);
+        const std::optional<unsigned> plain = utf8.in_place ? plain_parse_options(utf8.text) : std::nullopt;
+        if (plain) {
+            const pugi::xml_parse_result result =
+                document.load_buffer_inplace_own(contents.release(), size, *plain, pugi::encoding_utf8);
+            if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
+            if (result && has_one_root(document)) {
+                check_root(document, file_name, root);
+                return;
+            }
+            // Not as plain as its bytes looked, or refused: the strict reader has the last word
+            // and the reason. The parse took the bytes over and changed them; read them again,
+            // and check them before building a second tree, which a refused file never needs.
             document.reset();
-            fail_to_parse(file_name, result);
+            contents = read_contents(file_name, size);
+            utf8 = to_utf8(std::string_view(contents.get(), size - 1), converted, file_name);
+            check_strictly(utf8.text, file_name);
         }
+        read_strictly(document, utf8.text, file_name);
         check_root(document, file_name, root);
+    } catch (const std::bad_alloc&) {
+        document.reset();
+        throw Failure("cannot read " + quoted(file_name) + ": out of memory");
     } catch (...) {
         document.reset();
         throw;

@@ -63,6 +63,14 @@ KVZ_API int32_t KVZ_getNextGroup(const char* name, int32_t level);
 KVZ_API int32_t KVZ_getAttribute(const char* name, char* buffer);
 
 // Loads the document in fileName, whose root group must be called root, and selects the root.
+// The file must be well-formed XML 1.0 (fifth edition) in UTF-8, UTF-16 or an encoding that the
+// C library's iconv knows; its internal DTD subset is applied (entities expanded, attribute
+// defaults supplied, tokenized values normalised), nothing outside the file is ever opened, and
+// a reference to an entity that only an unread external subset could declare stays as written.
+// A group's text value is all the character data directly inside it, in order, CDATA and
+// references included, except that character data made only of whitespace written as such (no
+// reference, no CDATA) in a group that holds child groups is indentation and no value.
+// A file that breaks a rule is refused with its line, its column and the rule.
 // After a failure no document is current.
 KVZ_API int32_t KVZ_readFile(const char* fileName, const char* root);
 

@@ -100,6 +100,14 @@ std::string entityBomb() {
     return replaced(replaced(orderXml(), "<Order ", doctype + "<Order "), "Acme Ltd", "&lol9;");
 }
 
+// One entity of 64 kB, referenced 4096 times: 256 MB of text from a file of 100 kB, with no
+// nesting for a limit on depth to catch.
+std::string quadraticBlowup() {
+    const std::string doctype =
+        "<!DOCTYPE Order [\n  <!ENTITY big \"" + std::string(64 << 10, 'x') + "\">\n]>\n";
+    return replaced(replaced(orderXml(), "<Order ", doctype + "<Order "), "Acme Ltd", repeated("&big;", 4096));
+}
+
 // A document type and entities that name the local file and the address; an entity that is not
 // declared at all.
 std::string externalEntities() {
@@ -126,12 +134,12 @@ const HostileFile kHostileFiles[] = {
      Layout::file,
      bytes(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8\xff\xe0", 24)),
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 4, column 13: no document element found"_s}},
+     {u"\"Qarvex.xml\" line 1, column 1: byte 0x89 is not valid UTF-8"_s}},
     {"cutOff",
      Layout::file,
      [] { return std::string(orderXml().substr(0, orderXml().size() / 2)); },
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 7, column 35: start-end tags mismatch"_s}},
+     {u"\"Qarvex.xml\" line 7, column 36: no element found"_s}},
     {"otherRoot",
      Layout::file,
      order("Order", "Invoice"),
@@ -141,19 +149,26 @@ const HostileFile kHostileFiles[] = {
      Layout::file,
      [] { return replaced(replaced(orderXml(), "</Description>", ""), "</Order>\n", ""); },
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 9, column 5: start-end tags mismatch"_s}},
+     {u"\"Qarvex.xml\" line 9, column 5: mismatched tag"_s}},
     {"mismatchedTags",
      Layout::file,
      order("</Date>", "</date>"),
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 3, column 19: start-end tags mismatch"_s}},
-    // pugixml expands no entity of a DOCTYPE, and a reference it does not know stays as it is
-    // written, declared or not: Text6 shows "&name;" where the file has it.
+     {u"\"Qarvex.xml\" line 3, column 19: mismatched tag"_s}},
+    // Entities are expanded, but not without bound: a file whose entities would make far more
+    // text than it has itself is refused.
     {"entityBomb",
      Layout::file,
      entityBomb,
-     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &lol9;"_s}}),
-     {}},
+     kHeadingOnly,
+     {u"\"Qarvex.xml\" line 16, column 24: limit on input amplification factor (from DTD and entities) breached"_s}},
+    {"quadraticBlowup",
+     Layout::file,
+     quadraticBlowup,
+     kHeadingOnly,
+     {u"\"Qarvex.xml\" line 7, column 654: limit on input amplification factor (from DTD and entities) breached"_s}},
+    // An external entity is never opened; it shows as its reference, as does one that only the
+    // unread external subset could declare.
     {"externalEntities",
      Layout::file,
      externalEntities,
@@ -183,13 +198,12 @@ const HostileFile kHostileFiles[] = {
      [] { return utf16le(replaced(orderXml(), "UTF-8", "UTF-16")); },
      shownWith(),
      {}},
-    // Bytes that are not UTF-8 in a file that says it is: the library hands them on as they are,
-    // and the window shows each as U+FFFD.
+    // Bytes that are not UTF-8 in a file that says it is.
     {"notUtf8",
      Layout::file,
      order("Acme Ltd", "M\xFCller Ltd"),
-     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = M\uFFFDller Ltd"_s}}),
-     {}},
+     kHeadingOnly,
+     {u"\"Qarvex.xml\" line 4, column 25: byte 0xFC is not valid UTF-8"_s}},
     {"folder", Layout::folder, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is a folder"_s}},
     {"fifo", Layout::fifo, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is not a regular file"_s}},
     {"symlinkLoop",
@@ -214,7 +228,7 @@ const HostileFile kHostileFiles[] = {
      Layout::file,
      [] { return "<Order>" + std::string(40 << 20, 'x') + "</Ordr>"; },
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 1, column 41943050: start-end tags mismatch"_s},
+     {u"\"Qarvex.xml\" line 1, column 41943050: mismatched tag"_s},
      true},
 };
 

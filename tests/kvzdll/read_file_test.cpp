@@ -37,32 +37,135 @@ TEST_P(BadFileTest, IsRefusedAndLeavesNoDocument) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadFileTest,
-    ::testing::Values(BadFile{"missing", Kind::missing, "",
-                              "cannot read \"Qarvex.xml\": No such file or directory"},
-                      BadFile{"empty", Kind::file, "", "\"Qarvex.xml\" is empty"},
-                      BadFile{"folder", Kind::folder, "", "\"Qarvex.xml\" is a folder"},
-                      BadFile{"fifo", Kind::fifo, "", "\"Qarvex.xml\" is not a regular file"},
-                      BadFile{"whitespaceOnly", Kind::file, " \n  ",
-                              "\"Qarvex.xml\" line 2, column 3: no document element found"},
-                      BadFile{"tagMismatch", Kind::file, "<Order>\n  <Date>\n  </Dat>\n</Order>\n",
-                              "\"Qarvex.xml\" line 3, column 5: start-end tags mismatch"},
-                      BadFile{"crLfLines", Kind::file, "<Order>\r\n<A>\r\n\r<B x=1/>\r\n</A></Order>",
-                              "\"Qarvex.xml\" line 4, column 6: error parsing element attribute"},
-                      BadFile{"columnInCharacters", Kind::file,
-                              "<Order>\n<Gr\xC3\xBC\xC3\x9F"
-                              "e></Gr\xC3\xBC>",
-                              "\"Qarvex.xml\" line 2, column 10: start-end tags mismatch"},
-                      BadFile{"byteOrderMark", Kind::file, "\xEF\xBB\xBF<Order></Ordr>",
-                              "\"Qarvex.xml\" line 1, column 10: start-end tags mismatch"},
-                      BadFile{"utf16", Kind::file, utf16le("<Order>\n</Ordr>"),
-                              "\"Qarvex.xml\" line 2, column 3: start-end tags mismatch"},
-                      BadFile{"unclosed", Kind::file, "<Order>\n<Date>",
-                              "\"Qarvex.xml\" line 2, column 6: start-end tags mismatch"},
-                      BadFile{"twoRoots", Kind::file, "<Order/>\n<Order/>\n",
-                              "\"Qarvex.xml\" has more than one root element"},
-                      BadFile{"wrongRoot", Kind::file, "<Foo><Order/></Foo>",
-                              "root of \"Qarvex.xml\" is \"Foo\", expected \"Order\""}),
+    ::testing::Values(
+        BadFile{"missing", Kind::missing, "", "cannot read \"Qarvex.xml\": No such file or directory"},
+        BadFile{"empty", Kind::file, "", "\"Qarvex.xml\" is empty"},
+        BadFile{"folder", Kind::folder, "", "\"Qarvex.xml\" is a folder"},
+        BadFile{"fifo", Kind::fifo, "", "\"Qarvex.xml\" is not a regular file"},
+        BadFile{"whitespaceOnly", Kind::file, " \n  ", "\"Qarvex.xml\" line 2, column 3: no element found"},
+        BadFile{"tagMismatch", Kind::file, "<Order>\n  <Date>\n  </Dat>\n</Order>\n",
+                "\"Qarvex.xml\" line 3, column 5: mismatched tag"},
+        BadFile{"crLfLines", Kind::file, "<Order>\r\n<A>\r\n\r<B x=1/>\r\n</A></Order>",
+                "\"Qarvex.xml\" line 4, column 6: not well-formed (invalid token)"},
+        BadFile{"columnInCharacters", Kind::file,
+                "<Order>\n<Gr\xC3\xBC\xC3\x9F"
+                "e></Gr\xC3\xBC>",
+                "\"Qarvex.xml\" line 2, column 10: mismatched tag"},
+        BadFile{"byteOrderMark", Kind::file, "\xEF\xBB\xBF<Order></Ordr>",
+                "\"Qarvex.xml\" line 1, column 10: mismatched tag"},
+        BadFile{"utf16", Kind::file, utf16le("<Order>\n</Ordr>"),
+                "\"Qarvex.xml\" line 2, column 3: mismatched tag"},
+        BadFile{"unclosed", Kind::file, "<Order>\n<Date>",
+                "\"Qarvex.xml\" line 2, column 7: no element found"},
+        BadFile{"twoRoots", Kind::file, "<Order/>\n<Order/>\n",
+                "\"Qarvex.xml\" line 2, column 1: junk after document element"},
+        BadFile{"wrongRoot", Kind::file, "<Foo><Order/></Foo>",
+                "root of \"Qarvex.xml\" is \"Foo\", expected \"Order\""},
+        BadFile{"duplicateAttribute", Kind::file, "<Order a=\"1\" a=\"2\"/>",
+                "\"Qarvex.xml\" line 1, column 14: duplicate attribute"},
+        BadFile{"lessThanInAttribute", Kind::file, "<Order a=\"<\"/>",
+                "\"Qarvex.xml\" line 1, column 11: not well-formed (invalid token)"},
+        BadFile{"bareAmpersand", Kind::file, "<Order>Smith & Sons</Order>",
+                "\"Qarvex.xml\" line 1, column 15: not well-formed (invalid token)"},
+        BadFile{"cdataEndInText", Kind::file, "<Order>a]]>b</Order>",
+                "\"Qarvex.xml\" line 1, column 11: not well-formed (invalid token)"},
+        BadFile{"doubleHyphenInComment", Kind::file, "<Order><!-- a -- b --></Order>",
+                "\"Qarvex.xml\" line 1, column 17: not well-formed (invalid token)"},
+        BadFile{"controlCharacter", Kind::file, "<Order>\x01</Order>",
+                "\"Qarvex.xml\" line 1, column 8: not well-formed (invalid token)"},
+        BadFile{"nulReference", Kind::file, "<Order a=\"x&#0;y\"/>",
+                "\"Qarvex.xml\" line 1, column 12: reference to invalid character number"},
+        BadFile{"surrogateReference", Kind::file, "<Order>&#xD800;</Order>",
+                "\"Qarvex.xml\" line 1, column 8: reference to invalid character number"},
+        BadFile{"notACharacter", Kind::file, "<Order>\xEF\xBF\xBF</Order>",
+                "\"Qarvex.xml\" line 1, column 8: U+FFFF is not an XML character"},
+        BadFile{"textAfterRoot", Kind::file, "<Order/>\ntext",
+                "\"Qarvex.xml\" line 2, column 1: junk after document element"},
+        BadFile{"secondDeclaration", Kind::file, "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Order/>",
+                "\"Qarvex.xml\" line 1, column 22: XML or text declaration not at start of entity"},
+        BadFile{"combiningNameStart", Kind::file,
+                "<Order><\xCC\x80"
+                "a/></Order>",
+                "\"Qarvex.xml\" line 1, column 8: the element type \"\xCC\x80"
+                "a\" is not an XML name"},
+        BadFile{"undeclaredEntity", Kind::file, "<Order>&nobody;</Order>",
+                "\"Qarvex.xml\" line 1, column 8: undefined entity"},
+        BadFile{"unknownEncoding", Kind::file,
+                "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><Order/>",
+                "\"Qarvex.xml\" line 1, column 31: unsupported encoding \"no-such-encoding\""},
+        BadFile{
+            "encodingAgainstByteOrderMark", Kind::file,
+            utf16le("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Order/>"),
+            "\"Qarvex.xml\" line 1, column 31: unsupported encoding \"UTF-8\": the file begins as UTF-16LE"},
+        BadFile{"notValidInDeclaredEncoding", Kind::file,
+                "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<Order>M\xFCller</Order>",
+                "\"Qarvex.xml\" line 2, column 9: the bytes here are not valid US-ASCII"},
+        BadFile{"recursiveEntity", Kind::file,
+                "<!DOCTYPE Order [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><Order>&a;</Order>",
+                "\"Qarvex.xml\" line 1, column 61: recursive entity reference"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.label; });
+
+// A value that a well-formed file holds, as the cursor reads it from the root.
+struct ReadValue {
+    const char* label;
+    std::string bytes;
+    const char* name;  // the root's own name for its text, else one of its attributes
+    std::string value;
+};
+
+void PrintTo(const ReadValue& read, std::ostream* out) { *out << read.label; }
+
+class ReadValueTest : public KvzdllTest, public ::testing::WithParamInterface<ReadValue> {};
+
+TEST_P(ReadValueTest, IsWhatTheDocumentHolds) {
+    const ReadValue& read = GetParam();
+    putFileBytes("Qarvex.xml", read.bytes);
+    ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
+    EXPECT_EQ(value(read.name), read.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadValueTest,
+    ::testing::Values(
+        ReadValue{"entityInText", "<!DOCTYPE Order [<!ENTITY n \"Snow&#77;an\">]><Order>&n;!</Order>",
+                  "Order", "SnowMan!"},
+        ReadValue{"entityInAttribute", "<!DOCTYPE Order [<!ENTITY n \"Snow\">]><Order a=\"&n;Man\"/>", "a",
+                  "SnowMan"},
+        ReadValue{"entityWithMarkup",
+                  "<!DOCTYPE Order [<!ENTITY i \"<b>in</b>\"><!ENTITY o \"[&i;]\">]><Order>&o;</Order>",
+                  "Order", "[]"},
+        ReadValue{"attributeDefault", "<!DOCTYPE Order [<!ATTLIST Order d CDATA \"x y\">]><Order/>", "d",
+                  "x y"},
+        ReadValue{"tokenizedValueNormalised",
+                  "<!DOCTYPE Order [<!ATTLIST Order t NMTOKENS #IMPLIED>]><Order t=\" 1  2 \"/>", "t", "1 2"},
+        ReadValue{"cdataValueKeepsSpaces", "<Order a=\" 1\t 2\n\"/>", "a", " 1  2 "},
+        ReadValue{"spaceBetweenCdata", "<Order><![CDATA[Acme]]> <![CDATA[Ltd]]></Order>", "Order",
+                  "Acme Ltd"},
+        ReadValue{"spaceInMixedContent", "<Order>x<a/> <b/>y</Order>", "Order", "x y"},
+        ReadValue{"indentationIsNoValue", "<Order>\n  <a/>\n  <b/>\n</Order>", "Order", ""},
+        ReadValue{"spaceAloneIsAValue", "<Order>  </Order>", "Order", "  "},
+        ReadValue{"referencedSpaceIsAValue", "<Order>&#32;<a/>\n</Order>", "Order", " \n"},
+        ReadValue{"lineEndsNormalised", "<Order>a\r\nb\rc&#13;</Order>", "Order", "a\nb\nc\r"},
+        // Plain files (ASCII, no DTD, reference, comment, PI or CDATA) are read the fast way; its
+        // checks run over blocks of 64 bytes, so some values span blocks.
+        ReadValue{"mixedContentAcrossBlocks",
+                  "<Order>" + std::string(70, ' ') + "x<a/>" + std::string(70, ' ') + "<b/></Order>", "Order",
+                  std::string(70, ' ') + "x" + std::string(70, ' ')},
+        ReadValue{"greaterThanInText", "<Order>a > b</Order>", "Order", "a > b"},
+        ReadValue{"quotesInText", "<Order>say \"it's\"</Order>", "Order", "say \"it's\""},
+        ReadValue{"apostropheQuotedValue", "<Order a='x\"y>' b=\"it's\"/>", "a", "x\"y>"},
+        ReadValue{"longTagAcrossBlocks", "<Order " + std::string(100, 'z') + "=\"1\" a=\"2\"/>", "a", "2"},
+        ReadValue{"fifthEditionName", "<Order a\xC4\xB2=\"1\"/>", "a\xC4\xB2", "1"},
+        ReadValue{"windows1252",
+                  "<?xml version=\"1.0\" encoding=\"windows-1252\"?><Order>M\xFCller \x80</Order>", "Order",
+                  "M\xC3\xBCller \xE2\x82\xAC"},
+        ReadValue{"koi8r", "<?xml version='1.0' encoding='KOI8-R'?><Order>\xF0\xD2\xC9</Order>", "Order",
+                  "\xD0\x9F\xD1\x80\xD0\xB8"},
+        ReadValue{"unreadExternalSubset",
+                  "<!DOCTYPE Order SYSTEM \"order.dtd\"><Order a=\"&e;!\">&e;&amp;</Order>", "a", "&e;!"},
+        ReadValue{"unreadExternalSubsetInText",
+                  "<!DOCTYPE Order SYSTEM \"order.dtd\"><Order>&e;&amp;</Order>", "Order", "&e;&"}),
+    [](const ::testing::TestParamInfo<ReadValue>& info) { return info.param.label; });
 
 using ReadFileTest = KvzdllTest;
 
@@ -74,18 +177,6 @@ TEST_F(ReadFileTest, Utf16WithByteOrderMarkIsRead) {
     ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
     EXPECT_EQ(value("n"), "1234");
     EXPECT_EQ(value("Order"), "Gr\xC3\xBC");
-}
-
-TEST_F(ReadFileTest, EntitiesOfTheDoctypeStayLiteral) {
-    putFileBytes("Qarvex.xml",
-                 "<!DOCTYPE Order [\n"
-                 "  <!ENTITY inner \"expanded\">\n"
-                 "  <!ENTITY outer SYSTEM \"file:///etc/passwd\">\n"
-                 "]>\n"
-                 "<Order a=\"&inner;\">&inner;&outer;&lt;&#65;</Order>");
-    ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
-    EXPECT_EQ(value("a"), "&inner;");
-    EXPECT_EQ(value("Order"), "&inner;&outer;<A");
 }
 
 TEST_F(ReadFileTest, TextInPiecesIsOneValueAndPutGroupReplacesItAll) {

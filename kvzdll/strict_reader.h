@@ -1,0 +1,19 @@
+#pragma once
+// The complete reading of a document: every well-formedness rule of XML 1.0, the internal DTD
+// subset (internal entities expanded, attribute defaults supplied, tokenized values normalised)
+// and bounded entity expansion, by expat. Nothing outside the file is ever opened.
+
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace kvz {
+
+// Builds in document the tree of the UTF-8 text utf8 (no byte order mark), whatever encoding
+// its declaration names. Throws Failure with the line, the column and the rule broken.
+void read_strictly(pugi::xml_document& document, std::string_view utf8, const char* file_name);
+
+// The same reading without the tree: throws what read_strictly would, in far less memory.
+void check_strictly(std::string_view utf8, const char* file_name);
+
+}  // namespace kvz
