@@ -105,7 +105,8 @@ std::string entityBomb() {
 std::string quadraticBlowup() {
     const std::string doctype =
         "<!DOCTYPE Order [\n  <!ENTITY big \"" + std::string(64 << 10, 'x') + "\">\n]>\n";
-    return replaced(replaced(orderXml(), "<Order ", doctype + "<Order "), "Acme Ltd", repeated("&big;", 4096));
+    return replaced(replaced(orderXml(), "<Order ", doctype + "<Order "), "Acme Ltd",
+                    repeated("&big;", 4096));
 }
 
 // A document type and entities that name the local file and the address; an entity that is not
