@@ -116,7 +116,8 @@ private:
 };
 
 // Whether the attribute names of the start tag at the start of tag, up to its '>', are unique.
-bool unique_attribute_names(std::string_view tag) {
+// Rarely called: kept out of the scans that are compiled whole.
+[[gnu::noinline]] bool unique_attribute_names(std::string_view tag) {
     AttributeNames names;
     char quote = 0;
     for (std::size_t at = 1; at < tag.size(); ++at) {
@@ -140,7 +141,7 @@ bool unique_attribute_names(std::string_view tag) {
 
 // The blocks of 64 bytes from start on, each with its masks; the last is padded with spaces.
 // Stops at the first block with a refused byte, answering false.
-template <typename Visit>
+template <typename Bytes, typename Visit>
 bool for_each_block(std::string_view text, std::size_t start, bool& has_cr, Visit visit) {
     const std::size_t size = text.size();
     for (std::size_t block = start; block < size; block += 64) {
@@ -151,7 +152,7 @@ bool for_each_block(std::string_view text, std::size_t start, bool& has_cr, Visi
             std::memcpy(padded.data(), bytes, size - block);
             bytes = padded.data();
         }
-        const Masks masks = classify(bytes);
+        const Masks masks = Bytes::classify(bytes);
         if (masks.refused != 0) return false;
         has_cr = has_cr || masks.cr != 0;
         if (!visit(block, bytes, masks)) return false;
@@ -179,6 +180,7 @@ void count_equals(std::uint64_t equals, bool& one, bool& two) {
 // tag, no text after the root, and no text beside a child element's tag (its element would have
 // text and children: mixed content, whose whitespace pugixml drops). In a plain document every
 // '<' starts a tag.
+template <typename Bytes>
 bool plain_markup_stepwise(std::string_view text, std::size_t start, bool& has_cr) {
     bool in_tag = false;
     char quote = 0;
@@ -188,8 +190,8 @@ bool plain_markup_stepwise(std::string_view text, std::size_t start, bool& has_c
     bool one_equals = false;
     bool text_seen = false;        // text other than whitespace since the last tag
     bool after_child_end = false;  // the last tag was an end tag or an empty-element tag
-    const bool plain =
-        for_each_block(text, start, has_cr, [&](std::size_t block, const char* bytes, const Masks& masks) {
+    const bool plain = for_each_block<Bytes>(
+        text, start, has_cr, [&](std::size_t block, const char* bytes, const Masks& masks) {
             unsigned from = 0;  // where the stretch not yet looked at starts, in this block
             const std::uint64_t all = masks.open | masks.close | masks.double_quote | masks.single_quote;
             for (std::uint64_t events = all; events != 0; events &= events - 1) {
@@ -233,17 +235,6 @@ bool plain_markup_stepwise(std::string_view text, std::size_t start, bool& has_c
     return plain && !in_tag && !text_seen;
 }
 
-// Each bit the parity of the set bits of x up to and including it.
-std::uint64_t prefix_parity(std::uint64_t x) {
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
-}
-
 // a + b + carry, with the carry out left in carry.
 std::uint64_t add(std::uint64_t a, std::uint64_t b, bool& carry) {
     std::uint64_t sum = 0;
@@ -259,6 +250,7 @@ enum class Verdict { plain, not_plain, undecided };
 // anywhere, and '<' and '>' outside double quotes alternating (no '>' in text). Then which
 // bytes are in quotes, in tags and in text follows from parities, and the rules from additions
 // whose carries run along a tag or a stretch of text. Undecided where the markup does not allow it.
+template <typename Bytes>
 Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has_cr) {
     bool in_quotes = false;  // carried from one block to the next
     bool in_tag = false;
@@ -269,13 +261,13 @@ Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has
     bool slash_before = false;     // the byte before the block is '/'
     bool undecided = false;
     const bool plain =
-        for_each_block(text, start, has_cr, [&](std::size_t block, const char* bytes, const Masks& m) {
+        for_each_block<Bytes>(text, start, has_cr, [&](std::size_t block, const char* bytes, const Masks& m) {
             if (m.single_quote != 0) {
                 undecided = true;
                 return false;
             }
             const std::uint64_t all = ~std::uint64_t{0};
-            const std::uint64_t quoted = prefix_parity(m.double_quote) ^ (in_quotes ? all : 0);
+            const std::uint64_t quoted = Bytes::prefix_parity(m.double_quote) ^ (in_quotes ? all : 0);
             in_quotes = (quoted >> 63) != 0;
             // A '<' in double quotes is in an attribute value, or text holds quotes unpaired: the
             // stepwise scan tells which.
@@ -285,7 +277,7 @@ Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has
             }
             const std::uint64_t close = m.close & ~quoted;
             const std::uint64_t tags =
-                prefix_parity(m.open | close) ^ (in_tag ? all : 0);  // '<' up to before '>'
+                Bytes::prefix_parity(m.open | close) ^ (in_tag ? all : 0);  // '<' up to before '>'
             in_tag = (tags >> 63) != 0;
             if ((m.open & ~tags) != 0 || (close & tags) != 0) {
                 undecided = true;
@@ -320,16 +312,40 @@ Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has
     return plain && !text_with_value && !in_tag && !in_quotes ? Verdict::plain : Verdict::not_plain;
 }
 
+template <typename Bytes>
 bool plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
     const bool cr_before = has_cr;
-    switch (plain_markup_at_once(text, start, has_cr)) {
+    switch (plain_markup_at_once<Bytes>(text, start, has_cr)) {
         case Verdict::plain: return true;
         case Verdict::not_plain: return false;
         case Verdict::undecided: break;
     }
     has_cr = cr_before;
-    return plain_markup_stepwise(text, start, has_cr);
+    return plain_markup_stepwise<Bytes>(text, start, has_cr);
 }
+
+// The scans compiled whole for each way of sorting, with it inlined: a call per block costs
+// as much as the sorting.
+#if defined(__SSE2__)
+[[gnu::target("avx2,pclmul"), gnu::flatten]] bool plain_markup_avx2(std::string_view text, std::size_t start,
+                                                                    bool& has_cr) {
+    return plain_markup<Avx2Bytes>(text, start, has_cr);
+}
+
+[[gnu::flatten]] bool plain_markup_sse2(std::string_view text, std::size_t start, bool& has_cr) {
+    return plain_markup<Sse2Bytes>(text, start, has_cr);
+}
+
+const bool avx2 = has_avx2();
+
+bool best_plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
+    return avx2 ? plain_markup_avx2(text, start, has_cr) : plain_markup_sse2(text, start, has_cr);
+}
+#else
+bool best_plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
+    return plain_markup<PortableBytes>(text, start, has_cr);
+}
+#endif
 
 }  // namespace
 
@@ -342,7 +358,7 @@ std::optional<unsigned> plain_parse_options(std::string_view text) {
         has_cr = text.substr(0, at).find('\r') != std::string_view::npos;
     }
     while (at < text.size() && is_space(text[at])) ++at;
-    if (at >= text.size() || text[at] != '<' || !plain_markup(text, at, has_cr)) return std::nullopt;
+    if (at >= text.size() || text[at] != '<' || !best_plain_markup(text, at, has_cr)) return std::nullopt;
     // Text and whitespace-only text kept when it is all an element holds; nothing to unescape;
     // line ends to normalise only where there is a CR.
     const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
