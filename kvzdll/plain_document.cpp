@@ -254,11 +254,13 @@ template <typename Bytes>
 Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has_cr) {
     bool in_quotes = false;  // carried from one block to the next
     bool in_tag = false;
-    bool text_with_value = false;  // a stretch of text that is not all whitespace runs on
-    bool after_end_tag = false;    // an end tag runs on
-    bool after_child_end = false;  // a stretch of text after an end or empty-element tag runs on
-    bool two_equals = false;       // a tag with an '=' runs on
-    bool slash_before = false;     // the byte before the block is '/'
+    bool text_with_value = false;   // a stretch of text that is not all whitespace runs on
+    bool after_end_tag = false;     // an end tag runs on
+    bool after_child_end = false;   // a stretch of text after an end or empty-element tag runs on
+    bool two_equals = false;        // a tag with an '=' runs on
+    bool slash_before = false;      // the byte before the block is '/'
+    std::size_t last_open = start;  // the last '<' before the block
+    std::size_t names_checked = std::string_view::npos;  // the '<' of the last tag whose names were looked at
     bool undecided = false;
     const bool plain =
         for_each_block<Bytes>(text, start, has_cr, [&](std::size_t block, const char* bytes, const Masks& m) {
@@ -298,13 +300,19 @@ Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has
             const std::uint64_t run = (stretch | child_closes);
             const std::uint64_t after_child = (add(run, child_closes, after_child_end) ^ run) & stretch;
             if ((after_child & value) != 0) return false;
-            // A tag with a second '=' outside quotes has its names looked at.
+            // A tag with a second '=' outside quotes has its names looked at, once: a tag with
+            // thousands of attributes must cost no more than reading it.
             const std::uint64_t equals = m.equals & tags & ~quoted;
             for (std::uint64_t second = add(tags, equals, two_equals) & equals; second != 0;
                  second &= second - 1) {
-                const std::size_t at = block + static_cast<unsigned>(std::countr_zero(second));
-                if (!unique_attribute_names(text.substr(text.rfind('<', at)))) return false;
+                const std::uint64_t opens_before = m.open & bits_between(0, std::countr_zero(second));
+                const std::size_t tag =
+                    opens_before == 0 ? last_open : block + 63 - std::countl_zero(opens_before);
+                if (tag == names_checked) continue;
+                names_checked = tag;
+                if (!unique_attribute_names(text.substr(tag))) return false;
             }
+            if (m.open != 0) last_open = block + 63 - std::countl_zero(m.open);
             return true;
         });
     if (undecided) return Verdict::undecided;

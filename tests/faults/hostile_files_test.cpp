@@ -185,6 +185,15 @@ const HostileFile kHostileFiles[] = {
      },
      shownWith(),
      {}},
+    {"hundredThousandAttributes",
+     Layout::file,
+     [] {
+         std::string many = "<Many";
+         for (int i = 0; i < 100000; ++i) many += " a" + std::to_string(i) + "=\"1\"";
+         return replaced(orderXml(), "</Order>", many + "/></Order>");
+     },
+     shownWith(),
+     {}},
     {"megabyteValues",
      Layout::file,
      [] {
