@@ -11,6 +11,10 @@
 
 #include "byte_masks.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace kvz {
 namespace {
 
@@ -235,13 +239,19 @@ bool plain_markup_stepwise(std::string_view text, std::size_t start, bool& has_c
     return plain && !in_tag && !text_seen;
 }
 
-// a + b + carry, with the carry out left in carry.
+// a + b + carry, with the carry out left in carry: one add with carry where there is one.
 std::uint64_t add(std::uint64_t a, std::uint64_t b, bool& carry) {
+#if defined(__x86_64__)
+    unsigned long long sum = 0;
+    carry = _addcarry_u64(carry ? 1 : 0, a, b, &sum) != 0;
+    return sum;
+#else
     std::uint64_t sum = 0;
     const bool first = __builtin_add_overflow(a, b, &sum);
     const bool second = __builtin_add_overflow(sum, std::uint64_t{carry}, &sum);
     carry = first || second;
     return sum;
+#endif
 }
 
 enum class Verdict { plain, not_plain, undecided };
