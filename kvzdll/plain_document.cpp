@@ -148,6 +148,7 @@ private:
 template <typename Bytes, typename Visit>
 bool for_each_block(std::string_view text, std::size_t start, bool& has_cr, Visit visit) {
     const std::size_t size = text.size();
+    bool cr = false;  // in a register, not stored through has_cr for every block
     for (std::size_t block = start; block < size; block += 64) {
         std::array<char, 80> padded;
         const char* bytes = text.data() + block;
@@ -158,9 +159,10 @@ bool for_each_block(std::string_view text, std::size_t start, bool& has_cr, Visi
         }
         const Masks masks = Bytes::classify(bytes);
         if (masks.refused != 0) return false;
-        has_cr = has_cr || masks.cr != 0;
+        cr = cr || masks.cr != 0;
         if (!visit(block, bytes, masks)) return false;
     }
+    has_cr = has_cr || cr;
     return true;
 }
 
