@@ -12,6 +12,6 @@ struct TextPosition {
 };
 
 // Where the character at offset of the UTF-8 text utf8 stands.
-TextPosition position_in(std::string_view utf8, std::size_t offset);
+TextPosition PositionIn(std::string_view utf8, std::size_t offset);
 
 }  // namespace kvz

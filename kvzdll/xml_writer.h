@@ -15,6 +15,6 @@ namespace kvz {
 
 // Writes the declaration and the element root with everything in it to fd.
 // Throws std::system_error with the errno of a failed write.
-void write_xml(pugi::xml_node root, int fd);
+void WriteXml(pugi::xml_node root, int fd);
 
 }  // namespace kvz
