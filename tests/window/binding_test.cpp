@@ -106,7 +106,7 @@ TEST_F(Binding, AValueThatFillsTheBufferComesBackWhole) {
          QString(KVZ_VALUE_SIZE / 2, QChar(0xe9))},
     };
     for (const auto& [bytes, expected] : cases) {
-        recorder::SetValues([&](const std::string&) { return bytes; });
+        recorder::SetValues([fill = bytes](const std::string&) { return fill; });
         QString value;
         ASSERT_TRUE(binding::GetAttribute(u"a"_s, value));
         EXPECT_EQ(value, expected);
