@@ -62,18 +62,18 @@ bool SameTree(pugi::xml_node one, pugi::xml_node other) {
 }
 
 void RequireBothWaysAgree(std::string_view bytes) {
-    const std::optional<unsigned> options = kvz::plain_parse_options(bytes);
+    const std::optional<unsigned> options = kvzdll::plain_parse_options(bytes);
     if (!options) return;
     std::string copy(bytes);
     pugi::xml_document fast;
     if (!fast.load_buffer_inplace(copy.data(), copy.size(), *options, pugi::encoding_utf8) ||
-        !kvz::has_one_root(fast)) {
+        !kvzdll::has_one_root(fast)) {
         return;
     }
     pugi::xml_document strict;
     try {
-        kvz::ReadStrictly(strict, bytes, "fuzz");
-    } catch (const kvz::Failure&) {
+        kvzdll::ReadStrictly(strict, bytes, "fuzz");
+    } catch (const kvzdll::Failure&) {
         Require(false, "a plain document that pugixml reads is well-formed");
     }
     Require(SameTree(fast.document_element(), strict.document_element()), "both ways build the same tree");

@@ -15,7 +15,7 @@
 #include "failure.h"
 #include "system_calls.h"
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 // As many links as the kernel follows in one path before it answers ELOOP.
@@ -193,4 +193,4 @@ void ReplaceFile(const char* fileName, const std::function<void(int fd)>& fill) 
     if (systemCalls.fsync(folder.Get()) != 0) FailOnFile("sync the folder of", fileName, errno);
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace kvz {
+namespace kvzdll {
 
 // Has fill write the new contents to a temporary file beside fileName, makes it durable and
 // renames it over fileName, then makes the rename durable. Only a regular file is replaced, and
@@ -15,4 +15,4 @@ namespace kvz {
 // but may not survive a crash. fill reports a failed write with std::system_error.
 void ReplaceFile(const char* fileName, const std::function<void(int fd)>& fill);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 // Bytes other than the spaces that do not exceed ' ' (controls, and from 0x80 up as signed
@@ -123,4 +123,4 @@ Masks classify(const char* bytes) {
 }
 #endif
 
-}  // namespace kvz
+}  // namespace kvzdll

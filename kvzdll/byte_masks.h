@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace kvz {
+namespace kvzdll {
 
 // Which of 64 bytes are of each kind that the scans of plain_document.cpp look at: bit i for byte i.
 struct Masks {
@@ -24,4 +24,4 @@ struct Masks {
 // The masks of bytes[0, 64); bytes[64] is read too, as the byte after the last.
 Masks classify(const char* bytes);
 
-}  // namespace kvz
+}  // namespace kvzdll

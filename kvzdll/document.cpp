@@ -11,7 +11,7 @@
 #include "xml_reader.h"
 #include "xml_writer.h"
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 std::string Group(pugi::xml_node node) { return "group " + Quoted(node.name()); }
@@ -216,4 +216,4 @@ void Document::Get(const char* name, char* buffer, std::size_t capacity) const {
     std::memcpy(buffer, attribute.value(), length < capacity ? length + 1 : length);
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

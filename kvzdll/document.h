@@ -9,7 +9,7 @@
 
 #include <pugixml.hpp>
 
-namespace kvz {
+namespace kvzdll {
 
 class Document {
 public:
@@ -62,4 +62,4 @@ private:
     std::optional<std::size_t> failedLevel_;
 };
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -11,7 +11,7 @@
 #include "failure.h"
 #include "text_position.h"
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 // How the first bytes are laid out: the family decides how the declaration is read.
@@ -218,4 +218,4 @@ Utf8Text ToUtf8(std::string_view bytes, std::string& storage, const char* fileNa
     return {storage, false};
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvz {
+namespace kvzdll {
 
 // The document's text in UTF-8 without a byte order mark: a view of bytes when they are UTF-8
 // already (inPlace), else of storage, which holds the converted text. Throws Failure naming the
@@ -17,4 +17,4 @@ struct Utf8Text {
 };
 Utf8Text ToUtf8(std::string_view bytes, std::string& storage, const char* fileName);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -13,7 +13,7 @@
 
 namespace {
 
-kvz::Document document;
+kvzdll::Document document;
 std::string lastError;
 
 void SetLastError(const char* text) noexcept {
@@ -43,7 +43,7 @@ int32_t Run(Call call) noexcept {
 
 template <typename Text>
 Text* Required(Text* argument, const char* what) {
-    if (argument == nullptr) throw kvz::Failure(std::string(what) + " is missing (null pointer)");
+    if (argument == nullptr) throw kvzdll::Failure(std::string(what) + " is missing (null pointer)");
     return argument;
 }
 

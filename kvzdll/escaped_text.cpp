@@ -10,7 +10,7 @@
 #include "text_position.h"
 #include "xml_names.h"
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 // U+00C0, a name start character in every edition, in UTF-8.
@@ -157,4 +157,4 @@ std::string Unescaped(std::string_view text) {
     return result;
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kvz {
+namespace kvzdll {
 
 class EscapedText {
 public:
@@ -42,4 +42,4 @@ std::string Unescaped(std::string_view text);
 // Whether text holds the start of an escape: then it must go through unescaped.
 bool HasEscape(std::string_view text);
 
-}  // namespace kvz
+}  // namespace kvzdll

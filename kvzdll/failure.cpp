@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace kvz {
+namespace kvzdll {
 
 std::string Quoted(std::string_view text) {
     std::string result;
@@ -22,4 +22,4 @@ void FailInText(const char* file, std::size_t line, std::size_t column, std::str
                   ": " + std::string(what));
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvz {
+namespace kvzdll {
 
 class Failure : public std::runtime_error {
 public:
@@ -22,4 +22,4 @@ std::string Quoted(std::string_view text);
 // ""<file>" line <line>, column <column>: <what>", for a mistake in a document's text.
 [[noreturn]] void FailInText(const char* file, std::size_t line, std::size_t column, std::string_view what);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -18,7 +18,7 @@
 #include "text_position.h"
 #include "xml_names.h"
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -479,4 +479,4 @@ void ReadStrictly(pugi::xml_document& document, std::string_view utf8, const cha
 
 void CheckStrictly(std::string_view utf8, const char* fileName) { Parse(nullptr, utf8, fileName); }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-namespace kvz {
+namespace kvzdll {
 
 // Builds in document the tree of the UTF-8 text utf8 (no byte order mark), whatever encoding
 // its declaration names. Throws Failure with the line, the column and the rule broken.
@@ -16,4 +16,4 @@ void ReadStrictly(pugi::xml_document& document, std::string_view utf8, const cha
 // The same reading without the tree: throws what ReadStrictly would, in far less memory.
 void CheckStrictly(std::string_view utf8, const char* fileName);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-namespace kvz {
+namespace kvzdll {
 
 // openat is variadic in the C library; the table's entry takes the mode always.
 SystemCalls systemCalls = {
@@ -23,4 +23,4 @@ SystemCalls systemCalls = {
     .unlinkat = ::unlinkat,
 };
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-namespace kvz {
+namespace kvzdll {
 
 struct SystemCalls {
     int (*fstatat)(int folder, const char* name, struct stat* status, int flags);
@@ -27,4 +27,4 @@ struct SystemCalls {
 
 extern SystemCalls systemCalls;
 
-}  // namespace kvz
+}  // namespace kvzdll

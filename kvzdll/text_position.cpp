@@ -1,6 +1,6 @@
 #include "text_position.h"
 
-namespace kvz {
+namespace kvzdll {
 
 TextPosition PositionIn(std::string_view utf8, std::size_t offset) {
     TextPosition position{1, 1};
@@ -21,4 +21,4 @@ TextPosition PositionIn(std::string_view utf8, std::size_t offset) {
     return position;
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

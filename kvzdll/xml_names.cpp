@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace kvz {
+namespace kvzdll {
 
 char32_t DecodeUtf8(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at++]);
@@ -110,4 +110,4 @@ std::optional<std::string> XmlTextFault(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvz {
+namespace kvzdll {
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
@@ -30,4 +30,4 @@ bool IsXmlName(std::string_view name);
 // XML character"; nothing when it is valid UTF-8 made only of XML 1.0 Chars.
 std::optional<std::string> XmlTextFault(std::string_view text);
 
-}  // namespace kvz
+}  // namespace kvzdll

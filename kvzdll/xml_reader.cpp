@@ -17,7 +17,7 @@
 #include "plain_document.h"
 #include "strict_reader.h"
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 struct ParserMemory {
@@ -125,4 +125,4 @@ void ReadDocument(pugi::xml_document& document, const char* fileName, const char
     }
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -13,7 +13,7 @@
 
 #include "system_calls.h"
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -253,4 +253,4 @@ private:
 
 void WriteXml(pugi::xml_node root, int fd) { Writer(fd).Document(root); }
 
-}  // namespace kvz
+}  // namespace kvzdll

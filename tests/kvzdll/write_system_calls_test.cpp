@@ -39,22 +39,22 @@ struct FailingCall<Result (*)(Arguments...)> {
 // Makes the call after the first `before` calls of entry fail.
 template <auto entry>
 void FailCall(int before) {
-    using Call = std::remove_reference_t<decltype(kvz::systemCalls.*entry)>;
-    FailingCall<Call>::real = kvz::systemCalls.*entry;
+    using Call = std::remove_reference_t<decltype(kvzdll::systemCalls.*entry)>;
+    FailingCall<Call>::real = kvzdll::systemCalls.*entry;
     FailingCall<Call>::before = before;
-    kvz::systemCalls.*entry = &FailingCall<Call>::Fail;
+    kvzdll::systemCalls.*entry = &FailingCall<Call>::Fail;
 }
 
 // Each test may replace entries of the table; the real calls are back after it.
 class SystemCallTest : public KvzdllTest {
 protected:
     void TearDown() override {
-        kvz::systemCalls = real_;
+        kvzdll::systemCalls = real_;
         KvzdllTest::TearDown();
     }
 
 private:
-    kvz::SystemCalls real_ = kvz::systemCalls;
+    kvzdll::SystemCalls real_ = kvzdll::systemCalls;
 };
 
 struct Fault {
@@ -90,19 +90,19 @@ constexpr const char* kFailed = "cannot write \"Qarvex.xml\": Input/output error
 INSTANTIATE_TEST_SUITE_P(
     Calls, FailingSystemCallTest,
     ::testing::Values(
-        Fault{"fstatatOfTheLink", [] { FailCall<&kvz::SystemCalls::fstatat>(0); }, false, kFailed},
-        Fault{"readlink", [] { FailCall<&kvz::SystemCalls::readlink>(0); }, false, kFailed},
-        Fault{"fstatatOfTheFile", [] { FailCall<&kvz::SystemCalls::fstatat>(1); }, false, kFailed},
-        Fault{"openatOfTheFolder", [] { FailCall<&kvz::SystemCalls::openat>(0); }, false, kFailed},
-        Fault{"faccessat", [] { FailCall<&kvz::SystemCalls::faccessat>(0); }, false, kFailed},
-        Fault{"openatOfTheTemporaryFile", [] { FailCall<&kvz::SystemCalls::openat>(1); }, false, kFailed},
-        Fault{"write", [] { FailCall<&kvz::SystemCalls::write>(0); }, false, kFailed},
-        Fault{"fchown", [] { FailCall<&kvz::SystemCalls::fchown>(0); }, false, kFailed},
-        Fault{"fchmod", [] { FailCall<&kvz::SystemCalls::fchmod>(0); }, false, kFailed},
-        Fault{"fsyncOfTheFile", [] { FailCall<&kvz::SystemCalls::fsync>(0); }, false, kFailed},
-        Fault{"closeOfTheFile", [] { FailCall<&kvz::SystemCalls::close>(0); }, false, kFailed},
-        Fault{"renameat", [] { FailCall<&kvz::SystemCalls::renameat>(0); }, false, kFailed},
-        Fault{"fsyncOfTheFolder", [] { FailCall<&kvz::SystemCalls::fsync>(1); }, true,
+        Fault{"fstatatOfTheLink", [] { FailCall<&kvzdll::SystemCalls::fstatat>(0); }, false, kFailed},
+        Fault{"readlink", [] { FailCall<&kvzdll::SystemCalls::readlink>(0); }, false, kFailed},
+        Fault{"fstatatOfTheFile", [] { FailCall<&kvzdll::SystemCalls::fstatat>(1); }, false, kFailed},
+        Fault{"openatOfTheFolder", [] { FailCall<&kvzdll::SystemCalls::openat>(0); }, false, kFailed},
+        Fault{"faccessat", [] { FailCall<&kvzdll::SystemCalls::faccessat>(0); }, false, kFailed},
+        Fault{"openatOfTheTemporaryFile", [] { FailCall<&kvzdll::SystemCalls::openat>(1); }, false, kFailed},
+        Fault{"write", [] { FailCall<&kvzdll::SystemCalls::write>(0); }, false, kFailed},
+        Fault{"fchown", [] { FailCall<&kvzdll::SystemCalls::fchown>(0); }, false, kFailed},
+        Fault{"fchmod", [] { FailCall<&kvzdll::SystemCalls::fchmod>(0); }, false, kFailed},
+        Fault{"fsyncOfTheFile", [] { FailCall<&kvzdll::SystemCalls::fsync>(0); }, false, kFailed},
+        Fault{"closeOfTheFile", [] { FailCall<&kvzdll::SystemCalls::close>(0); }, false, kFailed},
+        Fault{"renameat", [] { FailCall<&kvzdll::SystemCalls::renameat>(0); }, false, kFailed},
+        Fault{"fsyncOfTheFolder", [] { FailCall<&kvzdll::SystemCalls::fsync>(1); }, true,
               "cannot sync the folder of \"Qarvex.xml\": Input/output error"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.label; });
 
@@ -111,11 +111,11 @@ TEST_F(SystemCallTest, AFailedWritebackHintChangesNothing) {
     const std::string text(std::size_t{3} << 20, 'x');  // large enough to start the writeback
     ASSERT_TRUE(Ok(KVZ_newFile("Order")));
     ASSERT_TRUE(Ok(KVZ_putGroup("Order", text.c_str())));
-    FailCall<&kvz::SystemCalls::syncFileRange>(0);
+    FailCall<&kvzdll::SystemCalls::syncFileRange>(0);
     ASSERT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
     EXPECT_EQ(FileBytes("Qarvex.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order>" + text + "</Order>\n");
-    EXPECT_LT(FailingCall<decltype(kvz::systemCalls.syncFileRange)>::before, 0) << "no hint was given";
+    EXPECT_LT(FailingCall<decltype(kvzdll::systemCalls.syncFileRange)>::before, 0) << "no hint was given";
 }
 
 // What was synced, in order with the rename.
@@ -126,13 +126,13 @@ std::vector<std::string>& Events() {
 
 TEST_F(SystemCallTest, TheFolderIsSyncedAfterTheRename) {
     Events().clear();
-    kvz::systemCalls.fsync = [](int fd) {
+    kvzdll::systemCalls.fsync = [](int fd) {
         struct stat status {};
         ::fstat(fd, &status);
         Events().push_back(S_ISDIR(status.st_mode) ? "fsync folder" : "fsync file");
         return ::fsync(fd);
     };
-    kvz::systemCalls.renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
+    kvzdll::systemCalls.renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
         Events().push_back("rename");
         return ::renameat(fromFolder, from, toFolder, to);
     };
