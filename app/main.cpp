@@ -10,7 +10,7 @@
 
 namespace {
 
-bool windowSystemNamed() {
+bool WindowSystemNamed() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0') return true;
@@ -20,13 +20,13 @@ bool windowSystemNamed() {
 
 // While the application connects: a window system that is named but cannot be reached is one
 // line on stderr, not the toolkit's abort.
-void reportUnreachableWindowSystem(QtMsgType type, const QMessageLogContext&, const QString&) {
+void ReportUnreachableWindowSystem(QtMsgType type, const QMessageLogContext&, const QString&) {
     if (type != QtFatalMsg) return;
     std::fputs("qarvex: cannot reach the window system, so there is no window to open\n", stderr);
     std::_Exit(EXIT_FAILURE);
 }
 
-void showRuntimeError(const std::string& message) {
+void ShowRuntimeError(const std::string& message) {
     QMessageBox::critical(nullptr, QStringLiteral("Qarvex"),
                           QStringLiteral("Run-time error:\n") + QString::fromLocal8Bit(message.c_str()));
 }
@@ -34,17 +34,17 @@ void showRuntimeError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (!windowSystemNamed()) {
+    if (!WindowSystemNamed()) {
         std::fputs(
             "qarvex: no window system (neither DISPLAY nor WAYLAND_DISPLAY is set), so there is no window to "
             "open\n",
             stderr);
         return EXIT_FAILURE;
     }
-    const QtMessageHandler toolkitHandler = qInstallMessageHandler(reportUnreachableWindowSystem);
+    const QtMessageHandler toolkitHandler = qInstallMessageHandler(ReportUnreachableWindowSystem);
     QApplication application(argc, argv);
     qInstallMessageHandler(toolkitHandler);
-    platform::setRuntimeErrorPresenter(showRuntimeError);
+    platform::SetRuntimeErrorPresenter(ShowRuntimeError);
 
     Qarvex window;
     window.show();

@@ -34,7 +34,7 @@ struct Contender {
 // Every contender once per iteration, so that all of them meet the machine in the same state,
 // in an order shuffled each time: in a fixed cycle each would always follow the same one and
 // inherit what it left in the caches. The seed is fixed, so every run shuffles alike.
-void side_by_side(benchmark::State& state, const std::vector<Contender>& contenders) {
+void SideBySide(benchmark::State& state, const std::vector<Contender>& contenders) {
     static std::mt19937 random(20261222);
     std::vector<std::size_t> order(contenders.size());
     std::iota(order.begin(), order.end(), 0);
@@ -62,48 +62,47 @@ void side_by_side(benchmark::State& state, const std::vector<Contender>& contend
     }
 }
 
-void read(benchmark::State& state, const OrderFile& file) {
+void Read(benchmark::State& state, const OrderFile& file) {
     std::vector<Contender> contenders;
-    for (XmlLibrary* library : xml_libraries()) {
-        contenders.push_back({std::string(library->name()), [=] { return library->load(file.path.c_str()); },
+    for (XmlLibrary* library : XmlLibraries()) {
+        contenders.push_back({std::string(library->Name()), [=] { return library->Load(file.path.c_str()); },
                               [=] {
-                                  library->release();
+                                  library->Release();
                                   // Hands the freed memory back, so that no read runs in pages
                                   // that the one before it left mapped: each starts alike.
                                   ::malloc_trim(0);
                               }});
     }
-    side_by_side(state, contenders);
+    SideBySide(state, contenders);
 }
 
 // A document with an internal subset, read by the three readers that apply it.
-void read_with_subset(benchmark::State& state, const OrderFile& file) {
+void ReadWithSubset(benchmark::State& state, const OrderFile& file) {
     const char* path = file.path.c_str();
-    side_by_side(state,
-                 {{"KVZDLL", [=] { return KVZ_readFile(path, "Order") != 0; },
-                   [] {
-                       KVZ_reset();
-                       ::malloc_trim(0);
-                   }},
-                  {"libxml2", [=] { return libxml2_read_with_subset(path); }, [] { ::malloc_trim(0); }},
-                  {"expat", [=] { return expat_parse(path); }, [] { ::malloc_trim(0); }}});
+    SideBySide(state, {{"KVZDLL", [=] { return KVZ_readFile(path, "Order") != 0; },
+                        [] {
+                            KVZ_reset();
+                            ::malloc_trim(0);
+                        }},
+                       {"libxml2", [=] { return Libxml2ReadWithSubset(path); }, [] { ::malloc_trim(0); }},
+                       {"expat", [=] { return ExpatParse(path); }, [] { ::malloc_trim(0); }}});
 }
 
-std::string contents(const OrderFile& file) {
+std::string Contents(const OrderFile& file) {
     std::ifstream in(file.path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 using Sync = int (*)(int fd);
 
-bool sync_file(const std::string& path, Sync sync = ::fsync, int flags = O_WRONLY) {
+bool SyncFile(const std::string& path, Sync sync = ::fsync, int flags = O_WRONLY) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     const bool synced = fd >= 0 && sync(fd) == 0;
     if (fd >= 0) ::close(fd);
     return synced;
 }
 
-bool write_bytes(const std::string& path, const std::string& bytes) {
+bool WriteBytes(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = true;
@@ -118,17 +117,16 @@ bool write_bytes(const std::string& path, const std::string& bytes) {
 // Replaces output the way KVZ_writeFile does: fill writes a temporary file beside it, which is
 // synced and renamed over output, and the folder is synced, so that no crash leaves part of a
 // file under the name or brings back the old one.
-bool replace(const std::string& output, Sync sync, const std::function<bool(const std::string&)>& fill) {
+bool Replace(const std::string& output, Sync sync, const std::function<bool(const std::string&)>& fill) {
     const std::string temporary = output + ".new";
     const std::string folder = std::filesystem::path(output).parent_path().string();
-    return fill(temporary) && sync_file(temporary, sync) &&
-           ::rename(temporary.c_str(), output.c_str()) == 0 &&
-           sync_file(folder.empty() ? "." : folder, ::fsync, O_RDONLY | O_DIRECTORY);
+    return fill(temporary) && SyncFile(temporary, sync) && ::rename(temporary.c_str(), output.c_str()) == 0 &&
+           SyncFile(folder.empty() ? "." : folder, ::fsync, O_RDONLY | O_DIRECTORY);
 }
 
 // Every library writes the same tree, so the figures compare only if the files come out the
 // same size: the XML declarations differ by a few bytes, the rest must not.
-bool same_size(const std::string& written, const OrderFile& file) {
+bool SameSize(const std::string& written, const OrderFile& file) {
     const auto size = static_cast<double>(std::filesystem::file_size(written));
     return size > 0.999 * static_cast<double>(file.bytes) && size < 1.001 * static_cast<double>(file.bytes);
 }
@@ -137,47 +135,47 @@ bool same_size(const std::string& written, const OrderFile& file) {
 // that is on the disk, as a user's earlier save would be: replacing one whose pages never
 // reached the disk costs far less than anything real, and a save that does not sync itself
 // would get that for free. The files are checked and removed at the end.
-void write(benchmark::State& state, const OrderFile& file, const std::string& folder) {
-    const auto libraries = xml_libraries();
+void Write(benchmark::State& state, const OrderFile& file, const std::string& folder) {
+    const auto libraries = XmlLibraries();
     for (XmlLibrary* library : libraries) {
-        if (!library->load(file.path.c_str())) {
+        if (!library->Load(file.path.c_str())) {
             state.SkipWithError("a library refused the document");
             return;
         }
     }
-    const std::string bytes = contents(file);
-    const auto output_of = [&](const std::string& name) { return folder + "/written-by-" + name + ".xml"; };
+    const std::string bytes = Contents(file);
+    const auto outputOf = [&](const std::string& name) { return folder + "/written-by-" + name + ".xml"; };
     std::vector<Contender> contenders;
     // save writes the document to the path that it is given.
     const auto add = [&](const std::string& name, const std::function<bool(const std::string&)>& save) {
-        const std::string output = output_of(name);
+        const std::string output = outputOf(name);
         std::filesystem::copy_file(file.path, output, std::filesystem::copy_options::overwrite_existing);
-        sync_file(output);
-        contenders.push_back({name, [=] { return save(output); }, [=] { sync_file(output); }});
+        SyncFile(output);
+        contenders.push_back({name, [=] { return save(output); }, [=] { SyncFile(output); }});
     };
-    const auto saved_by = [](XmlLibrary* library) {
-        return [=](const std::string& path) { return library->save(path.c_str()); };
+    const auto savedBy = [](XmlLibrary* library) {
+        return [=](const std::string& path) { return library->Save(path.c_str()); };
     };
-    const auto from_memory = [&](const std::string& path) { return write_bytes(path, bytes); };
-    for (XmlLibrary* library : libraries) add(std::string(library->name()), saved_by(library));
+    const auto fromMemory = [&](const std::string& path) { return WriteBytes(path, bytes); };
+    for (XmlLibrary* library : libraries) add(std::string(library->Name()), savedBy(library));
     add("pugixml+fsync",
-        [=](const std::string& path) { return replace(path, ::fsync, saved_by(xml_library("pugixml"))); });
-    add("write+fsync", [=](const std::string& path) { return replace(path, ::fsync, from_memory); });
-    add("write+fdatasync", [=](const std::string& path) { return replace(path, ::fdatasync, from_memory); });
+        [=](const std::string& path) { return Replace(path, ::fsync, savedBy(LibraryNamed("pugixml"))); });
+    add("write+fsync", [=](const std::string& path) { return Replace(path, ::fsync, fromMemory); });
+    add("write+fdatasync", [=](const std::string& path) { return Replace(path, ::fdatasync, fromMemory); });
 
-    side_by_side(state, contenders);
+    SideBySide(state, contenders);
     for (const Contender& contender : contenders) {
-        const std::string output = output_of(contender.name);
-        if (!same_size(output, file)) {
+        const std::string output = outputOf(contender.name);
+        if (!SameSize(output, file)) {
             state.SkipWithError((contender.name + " saved a document of another size").c_str());
         }
         std::filesystem::remove(output);
     }
-    for (XmlLibrary* library : libraries) library->release();
+    for (XmlLibrary* library : libraries) library->Release();
 }
 
 // The cursor over every item, each value fetched as the read command fetches them.
-std::size_t walk_items() {
+std::size_t WalkItems() {
     char value[KVZ_VALUE_SIZE];
     std::size_t items = 0;
     for (int32_t more = KVZ_getFrstGroup("ITEM", 1); more != 0; more = KVZ_getNextGroup("ITEM", 1)) {
@@ -191,33 +189,33 @@ std::size_t walk_items() {
     return items;
 }
 
-void walk(benchmark::State& state, const OrderFile& file) {
+void Walk(benchmark::State& state, const OrderFile& file) {
     if (KVZ_readFile(file.path.c_str(), "Order") == 0) {
         state.SkipWithError("KVZDLL refused the document");
         return;
     }
-    side_by_side(state, {{"KVZDLL", [&] { return walk_items() == file.items; }}});
+    SideBySide(state, {{"KVZDLL", [&] { return WalkItems() == file.items; }}});
     KVZ_reset();
 }
 
 // One pass over the bytes in memory, looking for a byte that is not there.
-void memchr_floor(benchmark::State& state, const OrderFile& file) {
-    const std::string bytes = contents(file);
-    side_by_side(state, {{"memchr", [&] {
-                              const void* found = std::memchr(bytes.data(), '\x7f', bytes.size());
-                              benchmark::DoNotOptimize(found);
-                              return found == nullptr;
-                          }}});
+void MemchrFloor(benchmark::State& state, const OrderFile& file) {
+    const std::string bytes = Contents(file);
+    SideBySide(state, {{"memchr", [&] {
+                            const void* found = std::memchr(bytes.data(), '\x7f', bytes.size());
+                            benchmark::DoNotOptimize(found);
+                            return found == nullptr;
+                        }}});
 }
 
 }  // namespace
 
-void register_benchmarks(const std::vector<OrderFile>& files, const std::vector<OrderFile>& with_subset,
-                         const std::string& folder) {
-    for (const OrderFile& file : with_subset) {
+void RegisterBenchmarks(const std::vector<OrderFile>& files, const std::vector<OrderFile>& withSubset,
+                        const std::string& folder) {
+    for (const OrderFile& file : withSubset) {
         const std::string name = "read-subset/" + std::to_string(file.items);
         benchmark::RegisterBenchmark(name.c_str(),
-                                     [=](benchmark::State& state) { read_with_subset(state, file); })
+                                     [=](benchmark::State& state) { ReadWithSubset(state, file); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
@@ -226,10 +224,10 @@ void register_benchmarks(const std::vector<OrderFile>& files, const std::vector<
             const std::string name = std::string(operation) + "/" + std::to_string(file.items);
             benchmark::RegisterBenchmark(name.c_str(), run)->UseManualTime()->Unit(benchmark::kMillisecond);
         };
-        add("read", [=](benchmark::State& state) { read(state, file); });
-        add("write", [=](benchmark::State& state) { write(state, file, folder); });
-        add("walk", [=](benchmark::State& state) { walk(state, file); });
-        add("floor", [=](benchmark::State& state) { memchr_floor(state, file); });
+        add("read", [=](benchmark::State& state) { Read(state, file); });
+        add("write", [=](benchmark::State& state) { Write(state, file, folder); });
+        add("walk", [=](benchmark::State& state) { Walk(state, file); });
+        add("floor", [=](benchmark::State& state) { MemchrFloor(state, file); });
     }
 }
 

@@ -22,9 +22,9 @@ struct OrderFile {
     std::string path;
 };
 
-// Registers every benchmark on every file, and read-subset on the files with_subset; writes go
+// Registers every benchmark on every file, and read-subset on the files withSubset; writes go
 // to files in folder.
-void register_benchmarks(const std::vector<OrderFile>& files, const std::vector<OrderFile>& with_subset,
-                         const std::string& folder);
+void RegisterBenchmarks(const std::vector<OrderFile>& files, const std::vector<OrderFile>& withSubset,
+                        const std::string& folder);
 
 }  // namespace bench

@@ -34,18 +34,18 @@ const char* const kDefaultOptions[] = {
     "--benchmark_min_time=0.5",
 };
 
-int run(const std::string& folder) {
+int Run(const std::string& folder) {
     std::vector<bench::OrderFile> files;
     for (const std::size_t items : kItemCounts) {
         const std::string path = folder + "/order-" + std::to_string(items) + ".xml";
-        files.push_back({items, bench::write_order_document(path, items), path});
+        files.push_back({items, bench::WriteOrderDocument(path, items), path});
     }
-    std::vector<bench::OrderFile> with_subset;
+    std::vector<bench::OrderFile> withSubset;
     for (const std::size_t items : kSubsetItemCounts) {
         const std::string path = folder + "/order-subset-" + std::to_string(items) + ".xml";
-        with_subset.push_back({items, bench::write_order_document(path, items, true), path});
+        withSubset.push_back({items, bench::WriteOrderDocument(path, items, true), path});
     }
-    bench::register_benchmarks(files, with_subset, folder);
+    bench::RegisterBenchmarks(files, withSubset, folder);
 
     bench::MedianReporter times;
     // The progress goes to stderr; stdout holds the table alone.
@@ -53,25 +53,25 @@ int run(const std::string& folder) {
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
 
-    const std::string warm_up = folder + "/order-1.xml";
-    bench::write_order_document(warm_up, 1);
+    const std::string warmUp = folder + "/order-1.xml";
+    bench::WriteOrderDocument(warmUp, 1);
     bench::Peaks peaks;
     for (const bench::OrderFile& file : files) {
-        for (const bench::XmlLibrary* library : bench::xml_libraries()) {
-            if (const auto bytes = bench::peak_of_read(library->name(), warm_up, file.path)) {
-                peaks[{std::string(library->name()), file.items}] = *bytes;
+        for (const bench::XmlLibrary* library : bench::XmlLibraries()) {
+            if (const auto bytes = bench::PeakOfRead(library->Name(), warmUp, file.path)) {
+                peaks[{std::string(library->Name()), file.items}] = *bytes;
             }
         }
     }
     std::printf("\n");
-    return bench::print_results(files, with_subset, times, peaks) ? EXIT_SUCCESS : EXIT_FAILURE;
+    return bench::PrintResults(files, withSubset, times, peaks) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && argv[1] == bench::kPeakOption) {
-        return bench::print_peak_of_read(argv[2], argv[3], argv[4]);
+        return bench::PrintPeakOfRead(argv[2], argv[3], argv[4]);
     }
     // Google Benchmark's --help ends the program here, before any file is made.
     std::vector<char*> options{argv[0]};
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, options.data());
     if (benchmark::ReportUnrecognizedArguments(count, options.data())) return EXIT_FAILURE;
     try {
-        return bench::in_scratch_folder(run);
+        return bench::InScratchFolder(Run);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "bench: %s\n", failure.what());
         return EXIT_FAILURE;

@@ -5,7 +5,7 @@
 namespace bench {
 namespace {
 
-std::optional<double> median_of(std::vector<double> values) {
+std::optional<double> MedianOf(std::vector<double> values) {
     if (values.empty()) return std::nullopt;
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
@@ -34,30 +34,30 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
     if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
 }
 
-const std::vector<double>* MedianReporter::seconds(const std::string& benchmark,
+const std::vector<double>* MedianReporter::Seconds(const std::string& benchmark,
                                                    const std::string& contender) const {
     const auto found = seconds_.find({benchmark, contender});
     if (found == seconds_.end() || failed_.contains(benchmark)) return nullptr;
     return &found->second;
 }
 
-std::optional<double> MedianReporter::median(const std::string& benchmark,
+std::optional<double> MedianReporter::Median(const std::string& benchmark,
                                              const std::string& contender) const {
-    const std::vector<double>* times = seconds(benchmark, contender);
+    const std::vector<double>* times = Seconds(benchmark, contender);
     if (times == nullptr) return std::nullopt;
-    return median_of(*times);
+    return MedianOf(*times);
 }
 
-std::optional<double> MedianReporter::median_ratio(const std::string& benchmark, const std::string& numerator,
-                                                   const std::string& denominator) const {
-    const std::vector<double>* above = seconds(benchmark, numerator);
-    const std::vector<double>* below = seconds(benchmark, denominator);
+std::optional<double> MedianReporter::MedianRatio(const std::string& benchmark, const std::string& numerator,
+                                                  const std::string& denominator) const {
+    const std::vector<double>* above = Seconds(benchmark, numerator);
+    const std::vector<double>* below = Seconds(benchmark, denominator);
     if (above == nullptr || below == nullptr || above->size() != below->size()) {
         return std::nullopt;
     }
     std::vector<double> ratios;
     for (std::size_t i = 0; i < above->size(); ++i) ratios.push_back((*above)[i] / (*below)[i]);
-    return median_of(ratios);
+    return MedianOf(ratios);
 }
 
 }  // namespace bench

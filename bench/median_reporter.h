@@ -21,18 +21,18 @@ public:
 
     // The median seconds per iteration of contender in the benchmark registered as benchmark;
     // nothing when it did not run or failed.
-    std::optional<double> median(const std::string& benchmark, const std::string& contender) const;
+    std::optional<double> Median(const std::string& benchmark, const std::string& contender) const;
 
     // The median, over the repetitions of benchmark, of the seconds of numerator over those of
     // denominator in the same repetition.
-    std::optional<double> median_ratio(const std::string& benchmark, const std::string& numerator,
-                                       const std::string& denominator) const;
+    std::optional<double> MedianRatio(const std::string& benchmark, const std::string& numerator,
+                                      const std::string& denominator) const;
 
     // The most repetitions that any benchmark ran.
-    int repetitions() const { return repetitions_; }
+    int Repetitions() const { return repetitions_; }
 
 private:
-    const std::vector<double>* seconds(const std::string& benchmark, const std::string& contender) const;
+    const std::vector<double>* Seconds(const std::string& benchmark, const std::string& contender) const;
 
     int repetitions_ = 0;
     std::map<std::pair<std::string, std::string>, std::vector<double>> seconds_;

@@ -11,7 +11,7 @@ namespace bench {
 
 namespace {
 
-std::string file_bytes(const std::string& path) {
+std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::ostringstream bytes;
@@ -22,12 +22,12 @@ std::string file_bytes(const std::string& path) {
 // The item's text with each run of digits replaced by one of the same width that varies with n
 // (the first, the ID, is n itself), and n behind every text value without digits, so that no
 // library gains from repeated strings.
-std::string numbered(const std::string& item, std::size_t n) {
+std::string Numbered(const std::string& item, std::size_t n) {
     const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
     std::string result;
     std::size_t run = 0;
-    std::size_t text_start = std::string::npos;  // where the text after the last '>' began
-    bool text_has_digits = false;
+    std::size_t textStart = std::string::npos;  // where the text after the last '>' began
+    bool textHasDigits = false;
     for (std::size_t at = 0; at < item.size();) {
         if (digit(item[at])) {
             std::size_t width = 0;
@@ -40,26 +40,26 @@ std::string numbered(const std::string& item, std::size_t n) {
             result += digits;
             at += width;
             ++run;
-            text_has_digits = true;
+            textHasDigits = true;
             continue;
         }
-        if (item.compare(at, 2, "</") == 0 && text_start != std::string::npos && !text_has_digits &&
-            result.find_first_not_of(" \n", text_start) != std::string::npos) {
+        if (item.compare(at, 2, "</") == 0 && textStart != std::string::npos && !textHasDigits &&
+            result.find_first_not_of(" \n", textStart) != std::string::npos) {
             result += std::to_string(n);
         }
         if (item[at] == '>') {
-            text_start = result.size() + 1;
-            text_has_digits = false;
+            textStart = result.size() + 1;
+            textHasDigits = false;
         }
         result += item[at++];
     }
     return result;
 }
 
-// The item as a document with the internal subset of write_order_document holds it: the
+// The item as a document with the internal subset of WriteOrderDocument holds it: the
 // description from the entity, the warehouse from the attribute default but every ninth, and an
 // ID with spaces for its NMTOKEN type to take off.
-std::string with_internal_subset(std::string item, std::size_t n) {
+std::string WithInternalSubset(std::string item, std::size_t n) {
     const auto replace = [&item](const std::string& from, const std::string& to) {
         const std::size_t at = item.find(from);
         if (at != std::string::npos) item.replace(at, from.size(), to);
@@ -83,10 +83,10 @@ constexpr const char* kInternalSubset =
 
 }  // namespace
 
-std::size_t write_order_document(const std::string& path, std::size_t items, bool internal_subset) {
+std::size_t WriteOrderDocument(const std::string& path, std::size_t items, bool internalSubset) {
     // Qarvex.xml as the write command saves it: its head, its first ITEM as the pattern of every
     // item, and its tail.
-    const std::string order = file_bytes(QARVEX_ORDER_XML);
+    const std::string order = FileBytes(QARVEX_ORDER_XML);
     const std::size_t first = order.find("  <ITEM ");
     const std::size_t second = order.find("  <ITEM ", first + 1);
     const std::size_t tail = order.rfind("</Order>");
@@ -98,10 +98,10 @@ std::size_t write_order_document(const std::string& path, std::size_t items, boo
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::size_t head = order.find('\n') + 1;  // after the XML declaration
     out << order.substr(0, head);
-    if (internal_subset) out << kInternalSubset;
+    if (internalSubset) out << kInternalSubset;
     out << order.substr(head, first - head);
     for (std::size_t n = 1; n <= items; ++n) {
-        out << (internal_subset ? with_internal_subset(numbered(item, n), n) : numbered(item, n));
+        out << (internalSubset ? WithInternalSubset(Numbered(item, n), n) : Numbered(item, n));
     }
     out << order.substr(tail);
     out.close();

@@ -11,6 +11,6 @@ namespace bench {
 // Writes the document with items ITEM groups to path; answers its size in bytes. With an
 // internal subset, the descriptions come from an entity, every warehouse but the ninth item's
 // from an attribute default, and the IDs are NMTOKENs with spaces to take off.
-std::size_t write_order_document(const std::string& path, std::size_t items, bool internal_subset = false);
+std::size_t WriteOrderDocument(const std::string& path, std::size_t items, bool internalSubset = false);
 
 }  // namespace bench

@@ -15,7 +15,7 @@ extern char** environ;
 namespace bench {
 namespace {
 
-std::size_t peak_resident_bytes() {
+std::size_t PeakResidentBytes() {
     std::ifstream status("/proc/self/status");
     std::string field;
     std::size_t kib = 0;
@@ -27,18 +27,18 @@ std::size_t peak_resident_bytes() {
 
 }  // namespace
 
-int print_peak_of_read(std::string_view library_name, const char* warm_up, const char* file) {
-    XmlLibrary* library = xml_library(library_name);
-    if (library == nullptr || !library->load(warm_up)) return EXIT_FAILURE;
-    library->release();
-    const std::size_t before = peak_resident_bytes();
-    if (!library->load(file)) return EXIT_FAILURE;
-    std::printf("%zu\n", peak_resident_bytes() - before);
+int PrintPeakOfRead(std::string_view libraryName, const char* warmUp, const char* file) {
+    XmlLibrary* library = LibraryNamed(libraryName);
+    if (library == nullptr || !library->Load(warmUp)) return EXIT_FAILURE;
+    library->Release();
+    const std::size_t before = PeakResidentBytes();
+    if (!library->Load(file)) return EXIT_FAILURE;
+    std::printf("%zu\n", PeakResidentBytes() - before);
     return EXIT_SUCCESS;
 }
 
-std::optional<std::size_t> peak_of_read(std::string_view library, const std::string& warm_up,
-                                        const std::string& file) {
+std::optional<std::size_t> PeakOfRead(std::string_view library, const std::string& warmUp,
+                                      const std::string& file) {
     int out[2];
     if (::pipe(out) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
@@ -48,7 +48,7 @@ std::optional<std::size_t> peak_of_read(std::string_view library, const std::str
     const std::string option(kPeakOption);
     const std::string name(library);
     char* argv[] = {const_cast<char*>("bench"),      const_cast<char*>(option.c_str()),
-                    const_cast<char*>(name.c_str()), const_cast<char*>(warm_up.c_str()),
+                    const_cast<char*>(name.c_str()), const_cast<char*>(warmUp.c_str()),
                     const_cast<char*>(file.c_str()), nullptr};
     pid_t child = 0;
     const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ);

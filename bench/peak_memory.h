@@ -18,10 +18,10 @@ inline constexpr std::string_view kPeakOption = "--peak-read";
 // In the fresh process (bench --peak-read LIBRARY WARM_UP FILE): loads and releases WARM_UP,
 // then loads FILE with LIBRARY and prints the bytes by which the peak grew. Answers the exit
 // status.
-int print_peak_of_read(std::string_view library, const char* warm_up, const char* file);
+int PrintPeakOfRead(std::string_view library, const char* warmUp, const char* file);
 
 // Starts that process and answers what it printed, or nothing when a read failed.
-std::optional<std::size_t> peak_of_read(std::string_view library, const std::string& warm_up,
-                                        const std::string& file);
+std::optional<std::size_t> PeakOfRead(std::string_view library, const std::string& warmUp,
+                                      const std::string& file);
 
 }  // namespace bench

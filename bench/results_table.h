@@ -16,9 +16,9 @@ namespace bench {
 // Peak bytes of a read over the process's baseline, by library and item count.
 using Peaks = std::map<std::pair<std::string, std::size_t>, std::size_t>;
 
-// Prints the table to stdout, and the reads of the files with_subset; answers whether every
+// Prints the table to stdout, and the reads of the files withSubset; answers whether every
 // target is met.
-bool print_results(const std::vector<OrderFile>& files, const std::vector<OrderFile>& with_subset,
-                   const MedianReporter& times, const Peaks& peaks);
+bool PrintResults(const std::vector<OrderFile>& files, const std::vector<OrderFile>& withSubset,
+                  const MedianReporter& times, const Peaks& peaks);
 
 }  // namespace bench

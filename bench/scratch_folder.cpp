@@ -16,11 +16,11 @@ namespace {
 
 volatile std::sig_atomic_t worker = 0;
 
-extern "C" void pass_on(int signal) { ::kill(static_cast<pid_t>(worker), signal); }
+extern "C" void PassOn(int signal) { ::kill(static_cast<pid_t>(worker), signal); }
 
 }  // namespace
 
-int in_scratch_folder(const std::function<int(const std::string& folder)>& work) {
+int InScratchFolder(const std::function<int(const std::string& folder)>& work) {
     std::string folder = (std::filesystem::temp_directory_path() / "qarvex-bench.XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) throw std::runtime_error("cannot create " + folder);
     std::fflush(nullptr);
@@ -40,7 +40,7 @@ int in_scratch_folder(const std::function<int(const std::string& folder)>& work)
         // Ctrl-C reaches the child as well; the parent stays to clean up after it.
         std::signal(SIGINT, SIG_IGN);
         worker = child;
-        std::signal(SIGTERM, pass_on);
+        std::signal(SIGTERM, PassOn);
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }

@@ -10,6 +10,6 @@ namespace bench {
 
 // Creates the folder, runs work(folder) in a child process and removes the folder. Answers the
 // child's exit status, or 128 plus the number of the signal that ended it.
-int in_scratch_folder(const std::function<int(const std::string& folder)>& work);
+int InScratchFolder(const std::function<int(const std::string& folder)>& work);
 
 }  // namespace bench

@@ -18,7 +18,7 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(30);
 
 // Waits for a MapNotify of a top-level window; false when none comes in time.
-bool wait_for_map(Display* display, std::chrono::steady_clock::time_point deadline) {
+bool WaitForMap(Display* display, std::chrono::steady_clock::time_point deadline) {
     const int connection = ConnectionNumber(display);
     for (;;) {
         while (XPending(display) > 0) {
@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
         std::perror("time_to_map: cannot start the program");
         std::_Exit(127);
     }
-    const bool mapped = child > 0 && wait_for_map(display, start + kPatience);
+    const bool mapped = child > 0 && WaitForMap(display, start + kPatience);
     const auto took = std::chrono::steady_clock::now() - start;
     if (child > 0) {
         ::kill(child, SIGTERM);

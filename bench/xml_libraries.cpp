@@ -18,20 +18,20 @@ namespace {
 
 class Kvzdll final : public XmlLibrary {
 public:
-    std::string_view name() const override { return "KVZDLL"; }
-    bool load(const char* file) override { return KVZ_readFile(file, "Order") != 0; }
-    bool save(const char* file) override { return KVZ_writeFile(file) != 0; }
-    void release() override { KVZ_reset(); }
+    std::string_view Name() const override { return "KVZDLL"; }
+    bool Load(const char* file) override { return KVZ_readFile(file, "Order") != 0; }
+    bool Save(const char* file) override { return KVZ_writeFile(file) != 0; }
+    void Release() override { KVZ_reset(); }
 };
 
 // pugixml drops the whitespace between elements on loading and indents again on saving: two
 // spaces, as the documents are written.
 class Pugixml final : public XmlLibrary {
 public:
-    std::string_view name() const override { return "pugixml"; }
-    bool load(const char* file) override { return static_cast<bool>(document_.load_file(file)); }
-    bool save(const char* file) override { return document_.save_file(file, "  "); }
-    void release() override { document_.reset(); }
+    std::string_view Name() const override { return "pugixml"; }
+    bool Load(const char* file) override { return static_cast<bool>(document_.load_file(file)); }
+    bool Save(const char* file) override { return document_.save_file(file, "  "); }
+    void Release() override { document_.reset(); }
 
 private:
     pugi::xml_document document_;
@@ -41,15 +41,15 @@ private:
 class Libxml2 final : public XmlLibrary {
 public:
     Libxml2() { xmlInitParser(); }
-    ~Libxml2() override { release(); }
-    std::string_view name() const override { return "libxml2"; }
-    bool load(const char* file) override {
-        release();
+    ~Libxml2() override { Release(); }
+    std::string_view Name() const override { return "libxml2"; }
+    bool Load(const char* file) override {
+        Release();
         document_ = xmlReadFile(file, nullptr, XML_PARSE_NONET);
         return document_ != nullptr;
     }
-    bool save(const char* file) override { return xmlSaveFile(file, document_) >= 0; }
-    void release() override {
+    bool Save(const char* file) override { return xmlSaveFile(file, document_) >= 0; }
+    void Release() override {
         xmlFreeDoc(document_);
         document_ = nullptr;
     }
@@ -60,22 +60,22 @@ private:
 
 }  // namespace
 
-std::span<XmlLibrary* const> xml_libraries() {
+std::span<XmlLibrary* const> XmlLibraries() {
     static Kvzdll kvzdll;
     static Pugixml pugixml;
     static Libxml2 libxml2;
-    static const std::array<XmlLibrary*, 3> all = {&kvzdll, &pugixml, &libxml2};
-    return all;
+    static const std::array<XmlLibrary*, 3> kAll = {&kvzdll, &pugixml, &libxml2};
+    return kAll;
 }
 
-bool libxml2_read_with_subset(const char* file) {
+bool Libxml2ReadWithSubset(const char* file) {
     const xmlDocPtr document =
         xmlReadFile(file, nullptr, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_DTDATTR);
     xmlFreeDoc(document);
     return document != nullptr;
 }
 
-bool expat_parse(const char* file) {
+bool ExpatParse(const char* file) {
     struct Free {
         void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
     };
@@ -94,9 +94,9 @@ bool expat_parse(const char* file) {
     return ok;
 }
 
-XmlLibrary* xml_library(std::string_view name) {
-    for (XmlLibrary* library : xml_libraries()) {
-        if (library->name() == name) return library;
+XmlLibrary* LibraryNamed(std::string_view name) {
+    for (XmlLibrary* library : XmlLibraries()) {
+        if (library->Name() == name) return library;
     }
     return nullptr;
 }

@@ -8,49 +8,49 @@
 namespace binding {
 
 namespace {
-bool answer(int32_t resultFlag) { return resultFlag != 0; }
+bool Answer(int32_t resultFlag) { return resultFlag != 0; }
 }  // namespace
 
-bool NewFile(const QString& rootName) { return answer(KVZ_newFile(toNarrow(rootName).constData())); }
+bool NewFile(const QString& rootName) { return Answer(KVZ_newFile(ToNarrow(rootName).constData())); }
 
-bool NewGroup(const QString& name) { return answer(KVZ_newGroup(toNarrow(name).constData())); }
+bool NewGroup(const QString& name) { return Answer(KVZ_newGroup(ToNarrow(name).constData())); }
 
-bool NewAttribute(const QString& name) { return answer(KVZ_newAttribute(toNarrow(name).constData())); }
+bool NewAttribute(const QString& name) { return Answer(KVZ_newAttribute(ToNarrow(name).constData())); }
 
 bool PutGroup(const QString& name, const QString& value) {
-    return answer(KVZ_putGroup(toNarrow(name).constData(), toNarrow(value).constData()));
+    return Answer(KVZ_putGroup(ToNarrow(name).constData(), ToNarrow(value).constData()));
 }
 
 bool PutAttribute(const QString& name, const QString& value) {
-    return answer(KVZ_putAttribute(toNarrow(name).constData(), toNarrow(value).constData()));
+    return Answer(KVZ_putAttribute(ToNarrow(name).constData(), ToNarrow(value).constData()));
 }
 
 bool GetFirstGroup(const QString& name, int32_t level) {
-    return answer(KVZ_getFrstGroup(toNarrow(name).constData(), level));
+    return Answer(KVZ_getFrstGroup(ToNarrow(name).constData(), level));
 }
 
 bool GetNextGroup(const QString& name, int32_t level) {
-    return answer(KVZ_getNextGroup(toNarrow(name).constData(), level));
+    return Answer(KVZ_getNextGroup(ToNarrow(name).constData(), level));
 }
 
 bool GetAttribute(const QString& name, QString& value) {
     // Zero-filled and new for every call: nothing of an earlier value can show through.
     std::array<char, KVZ_VALUE_SIZE> buffer{};
-    const int32_t result = KVZ_getAttribute(toNarrow(name).constData(), buffer.data());
+    const int32_t result = KVZ_getAttribute(ToNarrow(name).constData(), buffer.data());
     // A value that fills the buffer has no NUL; it comes back whole, never padded.
-    QString text = fromNarrow(buffer.data(), KVZ_VALUE_SIZE);
+    QString text = FromNarrow(buffer.data(), KVZ_VALUE_SIZE);
     text.truncate(KVZ_VALUE_SIZE);
     value = TrimAtNul(text);
-    return answer(result);
+    return Answer(result);
 }
 
 bool ReadXmlFile(const QString& fileName, const QString& rootName) {
-    return answer(KVZ_readFile(toNarrow(fileName).constData(), toNarrow(rootName).constData()));
+    return Answer(KVZ_readFile(ToNarrow(fileName).constData(), ToNarrow(rootName).constData()));
 }
 
-bool WriteXmlFile(const QString& fileName) { return answer(KVZ_writeFile(toNarrow(fileName).constData())); }
+bool WriteXmlFile(const QString& fileName) { return Answer(KVZ_writeFile(ToNarrow(fileName).constData())); }
 
-bool ResetDocument() { return answer(KVZ_reset()); }
+bool ResetDocument() { return Answer(KVZ_reset()); }
 
 QString TrimAtNul(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));

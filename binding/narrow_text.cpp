@@ -4,15 +4,15 @@
 
 namespace binding {
 
-QByteArray toNarrow(const QString& text) { return text.toLocal8Bit(); }
+QByteArray ToNarrow(const QString& text) { return text.toLocal8Bit(); }
 
-QString fromNarrow(const char* bytes, qsizetype length) { return QString::fromLocal8Bit(bytes, length); }
+QString FromNarrow(const char* bytes, qsizetype length) { return QString::fromLocal8Bit(bytes, length); }
 
-QString fromNarrow(const char* text) { return QString::fromLocal8Bit(text); }
+QString FromNarrow(const char* text) { return QString::fromLocal8Bit(text); }
 
-QString takeSharedText(char* text) {
-    QString result = fromNarrow(text, shared_text_length(text));
-    shared_text_free(text);
+QString TakeSharedText(char* text) {
+    QString result = FromNarrow(text, SharedTextLength(text));
+    SharedTextFree(text);
     return result;
 }
 

@@ -7,15 +7,15 @@
 namespace binding {
 
 // The narrow form of text; constData() is NUL-terminated.
-QByteArray toNarrow(const QString& text);
+QByteArray ToNarrow(const QString& text);
 
 // length bytes of narrow text as a window text, NULs kept.
-QString fromNarrow(const char* bytes, qsizetype length);
+QString FromNarrow(const char* bytes, qsizetype length);
 
 // A NUL-terminated narrow text as a window text; nullptr gives the empty text.
-QString fromNarrow(const char* text);
+QString FromNarrow(const char* text);
 
 // A shared text handed over by a library, as a window text; the shared text is released.
-QString takeSharedText(char* text);
+QString TakeSharedText(char* text);
 
 }  // namespace binding

@@ -47,7 +47,7 @@ enum Operation {
     kGetDate,
     kGetVersion,
     kPutFileBytes,  // arbitrary bytes into a file that readFile may load: not a library call
-    kRoundTrip,     // writeFile and readFile in turn, comparing what they give
+    kRoundTrip,     // kWriteFile and readFile in turn, comparing what they give
     kOperations
 };
 
@@ -55,27 +55,27 @@ enum Operation {
 // the buffer a call wrote.
 class FencedBuffer {
 public:
-    char* value() { return reinterpret_cast<char*>(bytes_.data() + kGuard); }
+    char* Value() { return reinterpret_cast<char*>(bytes_.data() + kGuard); }
 
-    void fill(unsigned char pattern) {
+    void Fill(unsigned char pattern) {
         bytes_.fill(kGuardByte);
-        std::memset(value(), pattern, kValueSize);
+        std::memset(Value(), pattern, kValueSize);
     }
 
-    void require_guards_intact() const {
+    void RequireGuardsIntact() const {
         const auto intact = [](unsigned char byte) { return byte == kGuardByte; };
-        require(std::all_of(bytes_.begin(), bytes_.begin() + kGuard, intact) &&
+        Require(std::all_of(bytes_.begin(), bytes_.begin() + kGuard, intact) &&
                     std::all_of(bytes_.end() - kGuard, bytes_.end(), intact),
                 "getAttribute writes nothing outside its KVZ_VALUE_SIZE bytes");
     }
 
-    bool holds_only(unsigned char pattern) const {
+    bool HoldsOnly(unsigned char pattern) const {
         return std::all_of(bytes_.begin() + kGuard, bytes_.end() - kGuard,
                            [pattern](unsigned char byte) { return byte == pattern; });
     }
 
     // Up to the first NUL, or the whole buffer when there is none.
-    std::string text() { return std::string(value(), strnlen(value(), kValueSize)); }
+    std::string Text() { return std::string(Value(), strnlen(Value(), kValueSize)); }
 
 private:
     static constexpr std::size_t kGuard = 64;
@@ -85,11 +85,11 @@ private:
 
 struct Files {
     Files()
-        : document(private_folder() + "/doc.xml"),
-          other(private_folder() + "/other.xml"),
-          link(private_folder() + "/link.xml"),
-          folder(private_folder()),
-          missing(private_folder() + "/missing/doc.xml") {
+        : document(PrivateFolder() + "/doc.xml"),
+          other(PrivateFolder() + "/other.xml"),
+          link(PrivateFolder() + "/link.xml"),
+          folder(PrivateFolder()),
+          missing(PrivateFolder() + "/missing/doc.xml") {
         std::filesystem::create_symlink("doc.xml", link);
     }
 
@@ -104,95 +104,95 @@ class Session {
 public:
     explicit Session(FuzzedDataProvider& input) : input_(input) {}
 
-    void run() {
+    void Run() {
         // Every input starts alike: no document and no files, whatever the one before left.
         KVZ_reset();
-        std::filesystem::remove(files().document);
-        std::filesystem::remove(files().other);
-        error_ = last_error();
-        while (input_.remaining_bytes() > 0) call();
+        std::filesystem::remove(Paths().document);
+        std::filesystem::remove(Paths().other);
+        error_ = LastError();
+        while (input_.remaining_bytes() > 0) Call();
         KVZ_reset();
     }
 
 private:
-    static const Files& files() {
-        static const Files files;
-        return files;
+    static const Files& Paths() {
+        static const Files kFiles;
+        return kFiles;
     }
 
-    void call() {
+    void Call() {
         std::string name;
         std::string value;
         switch (input_.ConsumeIntegralInRange<int>(0, kOperations - 1)) {
             case kNewFile: {
-                const char* root = text(name);
-                if (outcome(KVZ_newFile(root))) require(fetch(root) == "", "a new root has no text");
+                const char* root = Text(name);
+                if (Outcome(KVZ_newFile(root))) Require(Fetch(root) == "", "a new root has no text");
                 break;
             }
-            case kNewGroup: outcome(KVZ_newGroup(text(name))); break;
-            case kNewAttribute: outcome(KVZ_newAttribute(text(name))); break;
+            case kNewGroup: Outcome(KVZ_newGroup(Text(name))); break;
+            case kNewAttribute: Outcome(KVZ_newAttribute(Text(name))); break;
             case kPutGroup: {
-                const char* group = text(name);
-                const char* text_value = text(value);
-                if (outcome(KVZ_putGroup(group, text_value))) {
-                    const std::optional<std::string> expected = std::strlen(text_value) <= kValueSize
-                                                                    ? std::optional<std::string>(text_value)
+                const char* group = Text(name);
+                const char* textValue = Text(value);
+                if (Outcome(KVZ_putGroup(group, textValue))) {
+                    const std::optional<std::string> expected = std::strlen(textValue) <= kValueSize
+                                                                    ? std::optional<std::string>(textValue)
                                                                     : std::nullopt;
-                    require(fetch(group) == expected, "a text put is the text got, if it fits");
+                    Require(Fetch(group) == expected, "a text put is the text got, if it fits");
                 }
                 break;
             }
             case kPutAttribute: {
-                const char* attribute = text(name);
-                const char* attribute_value = text(value);
-                outcome(KVZ_putAttribute(attribute, attribute_value));
+                const char* attribute = Text(name);
+                const char* attributeValue = Text(value);
+                Outcome(KVZ_putAttribute(attribute, attributeValue));
                 break;
             }
             case kGetFrstGroup: {
-                const char* group = text(name);
-                const int32_t depth = level();
-                selected(KVZ_getFrstGroup(group, depth), group, depth);
+                const char* group = Text(name);
+                const int32_t depth = Level();
+                Selected(KVZ_getFrstGroup(group, depth), group, depth);
                 break;
             }
             case kGetNextGroup: {
-                const char* group = text(name);
-                const int32_t depth = level();
-                selected(KVZ_getNextGroup(group, depth), group, depth);
+                const char* group = Text(name);
+                const int32_t depth = Level();
+                Selected(KVZ_getNextGroup(group, depth), group, depth);
                 break;
             }
-            case kGetAttribute: fetch(text(name)); break;
+            case kGetAttribute: Fetch(Text(name)); break;
             case kReadFile: {
-                const char* file = file_name();
-                const char* root = text(name);
+                const char* file = FileName();
+                const char* root = Text(name);
                 // A null argument is refused before anything changes; any other failure drops the
                 // document.
-                if (!outcome(KVZ_readFile(file, root)) && file != nullptr && root != nullptr) {
-                    require_no_document();
+                if (!Outcome(KVZ_readFile(file, root)) && file != nullptr && root != nullptr) {
+                    RequireNoDocument();
                 }
                 break;
             }
-            case kWriteFile: outcome(KVZ_writeFile(file_name())); break;
+            case kWriteFile: Outcome(KVZ_writeFile(FileName())); break;
             case kReset:
-                require(KVZ_reset() != 0, "reset always succeeds");
-                require_no_document();
+                Require(KVZ_reset() != 0, "reset always succeeds");
+                RequireNoDocument();
                 break;
             case kGetLastError:
-                require(last_error() == error_, "the last error is that of the last call that failed");
+                Require(LastError() == error_, "the last error is that of the last call that failed");
                 break;
-            case kGetDate: taken(KVZ_getDate()); break;
-            case kGetVersion: taken(KVZ_getVersion()); break;
+            case kGetDate: Taken(KVZ_getDate()); break;
+            case kGetVersion: Taken(KVZ_getVersion()); break;
             case kPutFileBytes: {
-                const std::string& file = input_.ConsumeBool() ? files().document : files().other;
-                put_file(file, input_.ConsumeRandomLengthString(kMaxFileBytes));
+                const std::string& file = input_.ConsumeBool() ? Paths().document : Paths().other;
+                PutFile(file, input_.ConsumeRandomLengthString(kMaxFileBytes));
                 break;
             }
-            case kRoundTrip: round_trip(); break;
+            case kRoundTrip: RoundTrip(); break;
         }
     }
 
     // A name or a value: now and then null, a run of one byte about as long as the buffer, a word
     // of the order document, or arbitrary bytes (up to the first NUL, as the library sees them).
-    const char* text(std::string& storage) {
+    const char* Text(std::string& storage) {
         const int kind = input_.ConsumeIntegralInRange<int>(0, 15);
         if (kind == 0) return nullptr;
         if (kind <= 2) {
@@ -208,73 +208,73 @@ private:
     }
 
     // Mostly the depths of a small document, sometimes any at all.
-    int32_t level() {
+    int32_t Level() {
         if (input_.ConsumeBool()) return input_.ConsumeIntegralInRange<int32_t>(-1, 8);
         return input_.ConsumeIntegral<int32_t>();
     }
 
-    const char* file_name() {
-        const std::string* names[] = {&files().document, &files().other,   &files().link,
-                                      &files().folder,   &files().missing, nullptr};
+    const char* FileName() {
+        const std::string* names[] = {&Paths().document, &Paths().other,   &Paths().link,
+                                      &Paths().folder,   &Paths().missing, nullptr};
         const std::string* name = input_.PickValueInArray(names);
         return name != nullptr ? name->c_str() : nullptr;
     }
 
     // Answers whether result is a success; a failure must say why, and is the last error now.
-    bool outcome(int32_t result) {
+    bool Outcome(int32_t result) {
         if (result != 0) return true;
-        error_ = last_error();
-        require(!error_.empty(), "a failed call says why");
+        error_ = LastError();
+        Require(!error_.empty(), "a failed call says why");
         return false;
     }
 
     // A selection that fails with a name and a level of at least 0 leaves no group to read.
-    void selected(int32_t result, const char* group, int32_t depth) {
-        if (outcome(result) || group == nullptr || depth < 0) return;
-        require(!fetch(group).has_value(), "after a failed selection nothing is selected");
+    void Selected(int32_t result, const char* group, int32_t depth) {
+        if (Outcome(result) || group == nullptr || depth < 0) return;
+        Require(!Fetch(group).has_value(), "after a failed selection nothing is selected");
     }
 
     // KVZ_getAttribute through the fenced buffer: nothing outside its KVZ_VALUE_SIZE bytes touched,
     // nothing at all by a failure, and a value that ends at a NUL within them or fills them all.
-    std::optional<std::string> fetch(const char* name) {
-        buffer_.fill(kFirstFill);
-        const int32_t result = KVZ_getAttribute(name, buffer_.value());
-        buffer_.require_guards_intact();
-        if (!outcome(result)) {
-            require(buffer_.holds_only(kFirstFill), "a failed getAttribute writes nothing");
+    std::optional<std::string> Fetch(const char* name) {
+        buffer_.Fill(kFirstFill);
+        const int32_t result = KVZ_getAttribute(name, buffer_.Value());
+        buffer_.RequireGuardsIntact();
+        if (!Outcome(result)) {
+            Require(buffer_.HoldsOnly(kFirstFill), "a failed getAttribute writes nothing");
             return std::nullopt;
         }
-        const std::string value = buffer_.text();
+        const std::string value = buffer_.Text();
         // Once more over another fill: only bytes the call wrote come out the same both times.
-        buffer_.fill(kSecondFill);
-        require(KVZ_getAttribute(name, buffer_.value()) != 0, "getAttribute answers alike twice");
-        buffer_.require_guards_intact();
-        require(buffer_.text() == value, "getAttribute writes the whole value and its NUL");
+        buffer_.Fill(kSecondFill);
+        Require(KVZ_getAttribute(name, buffer_.Value()) != 0, "getAttribute answers alike twice");
+        buffer_.RequireGuardsIntact();
+        Require(buffer_.Text() == value, "getAttribute writes the whole value and its NUL");
         return value;
     }
 
-    void require_no_document() {
-        require(!fetch("x").has_value(), "no document is left after a reset or a failed read");
+    void RequireNoDocument() {
+        Require(!Fetch("x").has_value(), "no document is left after a reset or a failed read");
     }
 
     // What the library writes, it reads back; and a document read back writes the same file
     // again. (The first file may differ from the second: a document read from an outside file
     // can hold what writing tidies, such as text in pieces or an empty CDATA section.)
-    void round_trip() {
-        const Files& f = files();
-        if (!outcome(KVZ_writeFile(f.document.c_str()))) return;
-        const std::string root = root_of(f.document);
-        require(KVZ_readFile(f.document.c_str(), root.c_str()) != 0, "a written file reads back");
-        require(KVZ_writeFile(f.other.c_str()) != 0, "a document read back can be written");
-        require(KVZ_readFile(f.other.c_str(), root.c_str()) != 0, "a written file reads back");
-        require(KVZ_writeFile(f.document.c_str()) != 0, "a document read back can be written");
-        require(fileBytes(f.document) == fileBytes(f.other),
+    void RoundTrip() {
+        const Files& f = Paths();
+        if (!Outcome(KVZ_writeFile(f.document.c_str()))) return;
+        const std::string root = RootOf(f.document);
+        Require(KVZ_readFile(f.document.c_str(), root.c_str()) != 0, "a written file reads back");
+        Require(KVZ_writeFile(f.other.c_str()) != 0, "a document read back can be written");
+        Require(KVZ_readFile(f.other.c_str(), root.c_str()) != 0, "a written file reads back");
+        Require(KVZ_writeFile(f.document.c_str()) != 0, "a document read back can be written");
+        Require(FileBytes(f.document) == FileBytes(f.other),
                 "a document read back writes the same file again");
     }
 
-    static std::string root_of(const std::string& file) {
+    static std::string RootOf(const std::string& file) {
         pugi::xml_document document;
-        require(static_cast<bool>(document.load_file(file.c_str())), "a written file parses");
+        Require(static_cast<bool>(document.load_file(file.c_str())), "a written file parses");
         return document.document_element().name();
     }
 
@@ -290,6 +290,6 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
-    Session(input).run();
+    Session(input).Run();
     return 0;
 }

@@ -19,7 +19,7 @@ public:
                                                ? std::filesystem::path("/dev/shm")
                                                : std::filesystem::temp_directory_path();
         path_ = (base / "kvzdll-fuzz-XXXXXX").string();
-        require(::mkdtemp(path_.data()) != nullptr, "a private folder can be made");
+        Require(::mkdtemp(path_.data()) != nullptr, "a private folder can be made");
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
@@ -28,7 +28,7 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
 
-    const std::string& path() const { return path_; }
+    const std::string& Path() const { return path_; }
 
 private:
     std::string path_;
@@ -36,27 +36,27 @@ private:
 
 }  // namespace
 
-void require(bool condition, const char* rule) {
+void Require(bool condition, const char* rule) {
     if (condition) return;
     std::fprintf(stderr, "broken: %s\n", rule);
     std::abort();
 }
 
-const std::string& private_folder() {
-    static const Folder folder;
-    return folder.path();
+const std::string& PrivateFolder() {
+    static const Folder kFolder;
+    return kFolder.Path();
 }
 
-std::string taken(char* text) {
-    require(text != nullptr, "a text is always answered");
-    std::string result(text, static_cast<std::size_t>(shared_text_length(text)));
+std::string Taken(char* text) {
+    Require(text != nullptr, "a text is always answered");
+    std::string result(text, static_cast<std::size_t>(SharedTextLength(text)));
     KVZ_freeText(text);
-    require(result.find('\0') == std::string::npos, "a text answered holds no NUL");
+    Require(result.find('\0') == std::string::npos, "a text answered holds no NUL");
     return result;
 }
 
-std::string last_error() { return taken(KVZ_getLastError()); }
+std::string LastError() { return Taken(KVZ_getLastError()); }
 
-void put_file(const std::string& path, std::string_view bytes) {
-    require(putFileBytes(path, bytes), "the fuzzer can write its own files");
+void PutFile(const std::string& path, std::string_view bytes) {
+    Require(PutFileBytes(path, bytes), "the fuzzer can write its own files");
 }

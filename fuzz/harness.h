@@ -6,18 +6,18 @@
 #include <string_view>
 
 // Ends the run, naming the broken rule, so that the fuzzer keeps the input that broke it.
-void require(bool condition, const char* rule);
+void Require(bool condition, const char* rule);
 
 // A fresh folder of this process's own, removed at exit. The library makes every file it writes
 // durable; in memory (/dev/shm, where there is one) that costs nothing.
-const std::string& private_folder();
+const std::string& PrivateFolder();
 
 // A shared text that the library answered, which must be there and as long as its length says;
 // the text is freed.
-std::string taken(char* text);
+std::string Taken(char* text);
 
 // The text of KVZ_getLastError.
-std::string last_error();
+std::string LastError();
 
 // Creates or replaces the file at path with bytes.
-void put_file(const std::string& path, std::string_view bytes);
+void PutFile(const std::string& path, std::string_view bytes);

@@ -24,7 +24,7 @@
 namespace {
 
 // An element's text: its text children, in order.
-std::string text_of(pugi::xml_node element) {
+std::string TextOf(pugi::xml_node element) {
     std::string text;
     for (const pugi::xml_node child : element.children()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
@@ -34,12 +34,12 @@ std::string text_of(pugi::xml_node element) {
 
 // Same names, attributes, texts and child elements, all the way down (without recursion: the
 // depth is the input's to choose).
-bool same_tree(pugi::xml_node one, pugi::xml_node other) {
+bool SameTree(pugi::xml_node one, pugi::xml_node other) {
     std::vector<std::pair<pugi::xml_node, pugi::xml_node>> pending{{one, other}};
     while (!pending.empty()) {
         const auto [a, b] = pending.back();
         pending.pop_back();
-        if (std::strcmp(a.name(), b.name()) != 0 || text_of(a) != text_of(b)) return false;
+        if (std::strcmp(a.name(), b.name()) != 0 || TextOf(a) != TextOf(b)) return false;
         pugi::xml_attribute x = a.first_attribute();
         pugi::xml_attribute y = b.first_attribute();
         for (; x && y; x = x.next_attribute(), y = y.next_attribute()) {
@@ -61,41 +61,41 @@ bool same_tree(pugi::xml_node one, pugi::xml_node other) {
     return true;
 }
 
-void require_both_ways_agree(std::string_view bytes) {
-    const std::optional<unsigned> options = kvz::plain_parse_options(bytes);
+void RequireBothWaysAgree(std::string_view bytes) {
+    const std::optional<unsigned> options = kvzdll::plain_parse_options(bytes);
     if (!options) return;
     std::string copy(bytes);
     pugi::xml_document fast;
     if (!fast.load_buffer_inplace(copy.data(), copy.size(), *options, pugi::encoding_utf8) ||
-        !kvz::has_one_root(fast)) {
+        !kvzdll::has_one_root(fast)) {
         return;
     }
     pugi::xml_document strict;
     try {
-        kvz::read_strictly(strict, bytes, "fuzz");
-    } catch (const kvz::Failure&) {
-        require(false, "a plain document that pugixml reads is well-formed");
+        kvzdll::ReadStrictly(strict, bytes, "fuzz");
+    } catch (const kvzdll::Failure&) {
+        Require(false, "a plain document that pugixml reads is well-formed");
     }
-    require(same_tree(fast.document_element(), strict.document_element()), "both ways build the same tree");
+    Require(SameTree(fast.document_element(), strict.document_element()), "both ways build the same tree");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string file = private_folder() + "/Qarvex.xml";
-    put_file(file, std::string_view(reinterpret_cast<const char*>(data), size));
+    static const std::string kFile = PrivateFolder() + "/Qarvex.xml";
+    PutFile(kFile, std::string_view(reinterpret_cast<const char*>(data), size));
 
-    const bool loaded = KVZ_readFile(file.c_str(), "Order") != 0;
-    if (!loaded) require(!last_error().empty(), "a failed call says why");
+    const bool loaded = KVZ_readFile(kFile.c_str(), "Order") != 0;
+    if (!loaded) Require(!LastError().empty(), "a failed call says why");
     for (const order::Step& step : order::kReadSteps) {
         std::string value;
-        if (perform(step, value) != 0) {
-            require(loaded, "without a document no step succeeds");
+        if (Perform(step, value) != 0) {
+            Require(loaded, "without a document no step succeeds");
         } else {
-            require(!last_error().empty(), "a failed call says why");
+            Require(!LastError().empty(), "a failed call says why");
         }
     }
-    require(KVZ_reset() != 0, "reset always succeeds");
-    require_both_ways_agree(std::string_view(reinterpret_cast<const char*>(data), size));
+    Require(KVZ_reset() != 0, "reset always succeeds");
+    RequireBothWaysAgree(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

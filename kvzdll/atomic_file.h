@@ -3,16 +3,16 @@
 
 #include <functional>
 
-namespace kvz {
+namespace kvzdll {
 
-// Has fill write the new contents to a temporary file beside file_name, makes it durable and
-// renames it over file_name, then makes the rename durable. Only a regular file is replaced, and
+// Has fill write the new contents to a temporary file beside fileName, makes it durable and
+// renames it over fileName, then makes the rename durable. Only a regular file is replaced, and
 // only one the caller may write; the replacement keeps its mode, and its owner and group as far
 // as the process may set them. A new file gets the mode open(2) would give it. A symbolic link
 // stays a link: its target is replaced, or created when it does not exist yet.
 // On failure Failure names the file and the cause, and no temporary file is left; the old file
 // is as it was, unless syncing the folder after the rename failed: the new file is then in place
 // but may not survive a crash. fill reports a failed write with std::system_error.
-void replace_file(const char* file_name, const std::function<void(int fd)>& fill);
+void ReplaceFile(const char* fileName, const std::function<void(int fd)>& fill);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -1,6 +1,6 @@
 #include "byte_masks.h"
 
-namespace kvz {
+namespace kvzdll {
 
 #if defined(__SSE2__)
 bool has_avx2() {
@@ -37,4 +37,4 @@ Masks PortableBytes::classify(const char* bytes) {
 }
 #endif
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -12,7 +12,7 @@
 #include <immintrin.h>
 #endif
 
-namespace kvz {
+namespace kvzdll {
 
 // Which of 64 bytes are of each kind that the scans of plain_document.cpp look at: bit i for byte i.
 struct Masks {
@@ -141,4 +141,4 @@ struct PortableBytes {
 };
 #endif
 
-}  // namespace kvz
+}  // namespace kvzdll

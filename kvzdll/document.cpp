@@ -11,194 +11,194 @@
 #include "xml_reader.h"
 #include "xml_writer.h"
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
-std::string group(pugi::xml_node node) { return "group " + quoted(node.name()); }
+std::string Group(pugi::xml_node node) { return "group " + Quoted(node.name()); }
 
-std::string level_text(std::size_t depth) { return "level " + std::to_string(depth); }
+std::string LevelText(std::size_t depth) { return "level " + std::to_string(depth); }
 
-bool is_text(pugi::xml_node node) {
+bool IsText(pugi::xml_node node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-void check_value(const char* value, const std::string& what) {
-    if (const std::optional<std::string> fault = xml_text_fault(value)) {
+void CheckValue(const char* value, const std::string& what) {
+    if (const std::optional<std::string> fault = XmlTextFault(value)) {
         throw Failure("cannot set " + what + ": " + *fault);
     }
 }
 
 // pugixml reports running out of memory with an empty handle or false.
 template <typename Handle>
-Handle allocated(Handle handle) {
+Handle Allocated(Handle handle) {
     if (!handle) throw std::bad_alloc();
     return handle;
 }
 
 }  // namespace
 
-void Document::create(const char* root) {
-    if (!is_xml_name(root)) {
-        throw Failure("cannot start a document with the root " + quoted(root) + ": not an XML name");
+void Document::Create(const char* root) {
+    if (!IsXmlName(root)) {
+        throw Failure("cannot start a document with the root " + Quoted(root) + ": not an XML name");
     }
-    reset();
-    const pugi::xml_node node = allocated(tree_.append_child(root));
+    Reset();
+    const pugi::xml_node node = Allocated(tree_.append_child(root));
     selection_.push_back(node);
     root_ = node;
 }
 
-void Document::read(const char* file_name, const char* root) {
-    reset();
-    read_document(tree_, file_name, root);
+void Document::Read(const char* fileName, const char* root) {
+    Reset();
+    ReadDocument(tree_, fileName, root);
     selection_.push_back(tree_.document_element());
     root_ = selection_.front();
 }
 
-void Document::write(const char* file_name) const {
-    if (!root_) throw Failure("no document to write to " + quoted(file_name));
+void Document::Write(const char* fileName) const {
+    if (!root_) throw Failure("no document to write to " + Quoted(fileName));
     const pugi::xml_node root = root_;
-    replace_file(file_name, [root](int fd) { write_xml(root, fd); });
+    ReplaceFile(fileName, [root](int fd) { WriteXml(root, fd); });
 }
 
-void Document::reset() {
+void Document::Reset() {
     root_ = pugi::xml_node();
     selection_.clear();
-    failed_level_.reset();
+    failedLevel_.reset();
     tree_.reset();
 }
 
-std::size_t Document::depth_to_select(const char* name, int32_t level) const {
-    if (!root_) throw Failure("no document to select group " + quoted(name) + " in");
+std::size_t Document::DepthToSelect(const char* name, int32_t level) const {
+    if (!root_) throw Failure("no document to select group " + Quoted(name) + " in");
     if (level < 0) throw Failure("level " + std::to_string(level) + " is negative");
     return static_cast<std::size_t>(level);
 }
 
-void Document::select_first(const char* name, int32_t level) {
-    const std::size_t depth = depth_to_select(name, level);
+void Document::SelectFirst(const char* name, int32_t level) {
+    const std::size_t depth = DepthToSelect(name, level);
     try {
-        select_at(depth, first_at(name, depth));
+        SelectAt(depth, FirstAt(name, depth));
     } catch (...) {
-        forget_from(depth);
+        ForgetFrom(depth);
         throw;
     }
 }
 
-void Document::select_next(const char* name, int32_t level) {
-    const std::size_t depth = depth_to_select(name, level);
+void Document::SelectNext(const char* name, int32_t level) {
+    const std::size_t depth = DepthToSelect(name, level);
     try {
-        select_at(depth, next_at(name, depth));
+        SelectAt(depth, NextAt(name, depth));
     } catch (...) {
-        forget_from(depth);
+        ForgetFrom(depth);
         throw;
     }
 }
 
-pugi::xml_node Document::first_at(const char* name, std::size_t depth) const {
+pugi::xml_node Document::FirstAt(const char* name, std::size_t depth) const {
     if (depth == 0) {
         if (std::strcmp(root_.name(), name) != 0) {
-            throw Failure("the root is " + group(root_) + ", not " + quoted(name));
+            throw Failure("the root is " + Group(root_) + ", not " + Quoted(name));
         }
         return root_;
     }
     if (depth > selection_.size()) {
-        throw Failure("no group is selected at " + level_text(depth - 1) + " to search for " + quoted(name) +
-                      " at " + level_text(depth));
+        throw Failure("no group is selected at " + LevelText(depth - 1) + " to search for " + Quoted(name) +
+                      " at " + LevelText(depth));
     }
     const pugi::xml_node parent = selection_[depth - 1];
     // The tree holds only elements and texts, and texts have no name.
     const pugi::xml_node found = parent.child(name);
-    if (!found) throw Failure(group(parent) + " has no group " + quoted(name));
+    if (!found) throw Failure(Group(parent) + " has no group " + Quoted(name));
     return found;
 }
 
-pugi::xml_node Document::next_at(const char* name, std::size_t depth) const {
-    if (depth >= selection_.size()) throw Failure("no group is selected at " + level_text(depth));
+pugi::xml_node Document::NextAt(const char* name, std::size_t depth) const {
+    if (depth >= selection_.size()) throw Failure("no group is selected at " + LevelText(depth));
     const pugi::xml_node current = selection_[depth];
     const pugi::xml_node found = current.next_sibling(name);
     if (!found) {
-        throw Failure("no group " + quoted(name) + " follows " + group(current) + " at " + level_text(depth));
+        throw Failure("no group " + Quoted(name) + " follows " + Group(current) + " at " + LevelText(depth));
     }
     return found;
 }
 
-void Document::select_at(std::size_t depth, pugi::xml_node found) {
+void Document::SelectAt(std::size_t depth, pugi::xml_node found) {
     selection_.resize(depth);
     selection_.push_back(found);
-    failed_level_.reset();
+    failedLevel_.reset();
 }
 
-void Document::forget_from(std::size_t depth) noexcept {
+void Document::ForgetFrom(std::size_t depth) noexcept {
     if (depth < selection_.size()) selection_.resize(depth);
-    failed_level_ = depth;
+    failedLevel_ = depth;
 }
 
-pugi::xml_node Document::selected() const {
+pugi::xml_node Document::Selected() const {
     if (!root_) throw Failure("no document is open");
-    if (failed_level_) throw Failure("no group is selected at " + level_text(*failed_level_));
+    if (failedLevel_) throw Failure("no group is selected at " + LevelText(*failedLevel_));
     return selection_.back();
 }
 
-void Document::add_group(const char* name) {
-    pugi::xml_node parent = selected();
-    if (!is_xml_name(name)) {
-        throw Failure("cannot add the group " + quoted(name) + " to " + group(parent) + ": not an XML name");
+void Document::AddGroup(const char* name) {
+    pugi::xml_node parent = Selected();
+    if (!IsXmlName(name)) {
+        throw Failure("cannot add the group " + Quoted(name) + " to " + Group(parent) + ": not an XML name");
     }
-    allocated(parent.append_child(name));
+    Allocated(parent.append_child(name));
 }
 
-void Document::add_attribute(const char* name) {
-    pugi::xml_node node = selected();
-    if (!is_xml_name(name)) {
-        throw Failure("cannot add the attribute " + quoted(name) + " to " + group(node) +
+void Document::AddAttribute(const char* name) {
+    pugi::xml_node node = Selected();
+    if (!IsXmlName(name)) {
+        throw Failure("cannot add the attribute " + Quoted(name) + " to " + Group(node) +
                       ": not an XML name");
     }
     if (node.attribute(name)) {
-        throw Failure(group(node) + " already has an attribute " + quoted(name));
+        throw Failure(Group(node) + " already has an attribute " + Quoted(name));
     }
-    allocated(node.append_attribute(name));
+    Allocated(node.append_attribute(name));
 }
 
-void Document::put_text(const char* name, const char* value) {
-    pugi::xml_node node = selected();
+void Document::PutText(const char* name, const char* value) {
+    pugi::xml_node node = Selected();
     if (std::strcmp(node.name(), name) != 0) {
-        throw Failure("the selected group is " + quoted(node.name()) + ", not " + quoted(name));
+        throw Failure("the selected group is " + Quoted(node.name()) + ", not " + Quoted(name));
     }
-    check_value(value, "the text of " + group(node));
+    CheckValue(value, "the text of " + Group(node));
     for (pugi::xml_node child = node.first_child(); child;) {
         const pugi::xml_node next = child.next_sibling();
-        if (is_text(child)) node.remove_child(child);
+        if (IsText(child)) node.remove_child(child);
         child = next;
     }
     if (*value != '\0') {
-        if (!allocated(node.prepend_child(pugi::node_pcdata)).set_value(value)) {
+        if (!Allocated(node.prepend_child(pugi::node_pcdata)).set_value(value)) {
             throw std::bad_alloc();
         }
     }
 }
 
-void Document::put_attribute(const char* name, const char* value) {
-    pugi::xml_node node = selected();
+void Document::PutAttribute(const char* name, const char* value) {
+    pugi::xml_node node = Selected();
     pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute) throw Failure(group(node) + " has no attribute " + quoted(name));
-    check_value(value, "attribute " + quoted(name) + " of " + group(node));
+    if (!attribute) throw Failure(Group(node) + " has no attribute " + Quoted(name));
+    CheckValue(value, "attribute " + Quoted(name) + " of " + Group(node));
     if (!attribute.set_value(value)) throw std::bad_alloc();
 }
 
-void Document::get(const char* name, char* buffer, std::size_t capacity) const {
-    const pugi::xml_node node = selected();
+void Document::Get(const char* name, char* buffer, std::size_t capacity) const {
+    const pugi::xml_node node = Selected();
     if (std::strcmp(node.name(), name) == 0) {
         // The text may come in several pieces (text and CDATA); measure before copying any.
         std::size_t length = 0;
         for (const pugi::xml_node child : node.children()) {
-            if (is_text(child)) length += std::strlen(child.value());
+            if (IsText(child)) length += std::strlen(child.value());
         }
         if (length > capacity) {
-            throw Failure("text of " + group(node) + " is " + std::to_string(length) + " bytes; at most " +
+            throw Failure("text of " + Group(node) + " is " + std::to_string(length) + " bytes; at most " +
                           std::to_string(capacity) + " fit");
         }
         char* end = buffer;
         for (const pugi::xml_node child : node.children()) {
-            if (!is_text(child)) continue;
+            if (!IsText(child)) continue;
             const std::size_t piece = std::strlen(child.value());
             std::memcpy(end, child.value(), piece);
             end += piece;
@@ -207,13 +207,13 @@ void Document::get(const char* name, char* buffer, std::size_t capacity) const {
         return;
     }
     const pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute) throw Failure(group(node) + " has no attribute " + quoted(name));
+    if (!attribute) throw Failure(Group(node) + " has no attribute " + Quoted(name));
     const std::size_t length = std::strlen(attribute.value());
     if (length > capacity) {
-        throw Failure("value of attribute " + quoted(name) + " of " + group(node) + " is " +
+        throw Failure("value of attribute " + Quoted(name) + " of " + Group(node) + " is " +
                       std::to_string(length) + " bytes; at most " + std::to_string(capacity) + " fit");
     }
     std::memcpy(buffer, attribute.value(), length < capacity ? length + 1 : length);
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

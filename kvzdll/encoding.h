@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
-namespace kvz {
+namespace kvzdll {
 
 // The document's text in UTF-8 without a byte order mark: a view of bytes when they are UTF-8
-// already (in_place), else of storage, which holds the converted text. Throws Failure naming the
+// already (inPlace), else of storage, which holds the converted text. Throws Failure naming the
 // line and column for an encoding that is unknown, one that contradicts the byte order mark, or
 // bytes that are not valid in the encoding. Bytes in place are checked later, by the parse.
 struct Utf8Text {
     std::string_view text;
-    bool in_place;
+    bool inPlace;
 };
-Utf8Text to_utf8(std::string_view bytes, std::string& storage, const char* file_name);
+Utf8Text ToUtf8(std::string_view bytes, std::string& storage, const char* fileName);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -10,13 +10,13 @@
 #include "text_position.h"
 #include "xml_names.h"
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 // U+00C0, a name start character in every edition, in UTF-8.
 constexpr std::string_view kIntroducer = "\xC3\x80";
 
-int hex_value(char c) {
+int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
@@ -26,7 +26,7 @@ int hex_value(char c) {
 
 namespace {
 
-std::string escape_of(char32_t code) {
+std::string EscapeOf(char32_t code) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%X.", static_cast<unsigned>(code));
     return std::string(kIntroducer) + hex;
@@ -34,7 +34,7 @@ std::string escape_of(char32_t code) {
 
 // The character of the reference "&#...;" or "&#x...;" at text[at], and its length; nothing
 // when it is not one. Its value is the parser's to check.
-std::optional<std::pair<char32_t, std::size_t>> character_reference(std::string_view text, std::size_t at) {
+std::optional<std::pair<char32_t, std::size_t>> CharacterReference(std::string_view text, std::size_t at) {
     std::size_t end = at + 2;
     const bool hex = end < text.size() && text[end] == 'x';
     if (hex) ++end;
@@ -42,7 +42,7 @@ std::optional<std::pair<char32_t, std::size_t>> character_reference(std::string_
     char32_t code = 0;
     for (; end < text.size() && end - digits < 8; ++end) {
         const int digit =
-            hex ? hex_value(static_cast<char>(std::toupper(static_cast<unsigned char>(text[end]))))
+            hex ? HexValue(static_cast<char>(std::toupper(static_cast<unsigned char>(text[end]))))
                 : (text[end] >= '0' && text[end] <= '9' ? text[end] - '0' : -1);
         if (digit < 0) break;
         code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
@@ -53,43 +53,43 @@ std::optional<std::pair<char32_t, std::size_t>> character_reference(std::string_
 
 }  // namespace
 
-EscapedText::EscapedText(std::string_view utf8, const char* file_name) : text_(utf8) {
-    const auto outside_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-    const std::size_t first_ascii_escape = utf8.find("&#");
-    const std::size_t first_wide =
-        static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), outside_ascii) - utf8.begin());
-    const std::size_t from = std::min(first_ascii_escape, first_wide);
+EscapedText::EscapedText(std::string_view utf8, const char* fileName) : text_(utf8) {
+    const auto outsideAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    const std::size_t firstAsciiEscape = utf8.find("&#");
+    const std::size_t firstWide =
+        static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), outsideAscii) - utf8.begin());
+    const std::size_t from = std::min(firstAsciiEscape, firstWide);
     if (from >= utf8.size()) return;
     storage_.reserve(utf8.size() + utf8.size() / 4);
     storage_.append(utf8.substr(0, from));
     // Where character references are references: not in comments, PIs or CDATA sections. A
     // reference to a character outside ASCII is escaped too, so that a name made of it in an
     // entity's text is checked by the fifth edition as well.
-    std::string_view end_of_literal;
+    std::string_view endOfLiteral;
     const auto escape = [&](std::size_t start, std::size_t end, char32_t code) {
         const std::size_t escaped = storage_.size();
-        storage_ += escape_of(code);
+        storage_ += EscapeOf(code);
         shifts_.push_back({escaped, storage_.size(), start, end});
     };
     for (std::size_t at = from; at < utf8.size();) {
         const char c = utf8[at];
-        if (!outside_ascii(c)) {
-            if (!end_of_literal.empty()) {
-                if (utf8.substr(at).starts_with(end_of_literal)) {
-                    storage_.append(end_of_literal);
-                    at += end_of_literal.size();
-                    end_of_literal = {};
+        if (!outsideAscii(c)) {
+            if (!endOfLiteral.empty()) {
+                if (utf8.substr(at).starts_with(endOfLiteral)) {
+                    storage_.append(endOfLiteral);
+                    at += endOfLiteral.size();
+                    endOfLiteral = {};
                     continue;
                 }
             } else if (c == '<') {
                 const std::string_view rest = utf8.substr(at);
-                end_of_literal = rest.starts_with("<!--")        ? "-->"
-                                 : rest.starts_with("<?")        ? "?>"
-                                 : rest.starts_with("<![CDATA[") ? "]]>"
-                                                                 : "";
+                endOfLiteral = rest.starts_with("<!--")        ? "-->"
+                               : rest.starts_with("<?")        ? "?>"
+                               : rest.starts_with("<![CDATA[") ? "]]>"
+                                                               : "";
             } else if (c == '&' && utf8.substr(at + 1).starts_with("#")) {
-                const auto reference = character_reference(utf8, at);
-                if (reference && reference->first >= 0x80 && is_xml_char(reference->first)) {
+                const auto reference = CharacterReference(utf8, at);
+                if (reference && reference->first >= 0x80 && IsXmlChar(reference->first)) {
                     escape(at, at + reference->second, reference->first);
                     at += reference->second;
                     continue;
@@ -99,9 +99,9 @@ EscapedText::EscapedText(std::string_view utf8, const char* file_name) : text_(u
             continue;
         }
         const std::size_t start = at;
-        const char32_t code = decode_utf8(utf8, at);
-        if (code == kInvalid || !is_xml_char(code)) {
-            const TextPosition where = position_in(utf8, start);
+        const char32_t code = DecodeUtf8(utf8, at);
+        if (code == kInvalid || !IsXmlChar(code)) {
+            const TextPosition where = PositionIn(utf8, start);
             char what[48];
             if (code == kInvalid) {
                 std::snprintf(what, sizeof what, "byte 0x%02X is not valid UTF-8",
@@ -110,27 +110,27 @@ EscapedText::EscapedText(std::string_view utf8, const char* file_name) : text_(u
                 std::snprintf(what, sizeof what, "U+%04X is not an XML character",
                               static_cast<unsigned>(code));
             }
-            fail_in_text(file_name, where.line, where.column, what);
+            FailInText(fileName, where.line, where.column, what);
         }
         escape(start, at, code);
     }
     text_ = storage_;
 }
 
-std::size_t EscapedText::original_offset(std::size_t offset) const {
+std::size_t EscapedText::OriginalOffset(std::size_t offset) const {
     // The last escape that starts at or before offset; the text after it is copied as it was.
     const auto after =
         std::upper_bound(shifts_.begin(), shifts_.end(), offset,
                          [](std::size_t value, const Shift& shift) { return value < shift.escaped; });
     if (after == shifts_.begin()) return offset;
     const Shift& shift = *(after - 1);
-    if (offset < shift.escaped_end) return shift.original;
-    return shift.original_end + (offset - shift.escaped_end);
+    if (offset < shift.escapedEnd) return shift.original;
+    return shift.originalEnd + (offset - shift.escapedEnd);
 }
 
-bool has_escape(std::string_view text) { return text.find(kIntroducer) != std::string_view::npos; }
+bool HasEscape(std::string_view text) { return text.find(kIntroducer) != std::string_view::npos; }
 
-std::string unescaped(std::string_view text) {
+std::string Unescaped(std::string_view text) {
     std::string result;
     result.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -142,11 +142,11 @@ std::string unescaped(std::string_view text) {
         result.append(text.substr(at, found - at));
         std::size_t end = found + kIntroducer.size();
         char32_t code = 0;
-        while (end < text.size() && hex_value(text[end]) >= 0 && code <= 0x10FFFF) {
-            code = code * 16 + static_cast<char32_t>(hex_value(text[end++]));
+        while (end < text.size() && HexValue(text[end]) >= 0 && code <= 0x10FFFF) {
+            code = code * 16 + static_cast<char32_t>(HexValue(text[end++]));
         }
         if (end < text.size() && text[end] == '.' && end > found + kIntroducer.size()) {
-            append_utf8(result, code);
+            AppendUtf8(result, code);
             at = end + 1;
         } else {
             // Not an escape: the character itself, from a character reference.
@@ -157,4 +157,4 @@ std::string unescaped(std::string_view text) {
     return result;
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

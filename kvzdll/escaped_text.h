@@ -10,18 +10,18 @@
 #include <string_view>
 #include <vector>
 
-namespace kvz {
+namespace kvzdll {
 
 class EscapedText {
 public:
     // utf8 with its characters outside ASCII escaped; it stays a view of utf8 when there are
     // none. Throws Failure naming the line and column of invalid UTF-8 or of a character that
     // XML does not allow.
-    EscapedText(std::string_view utf8, const char* file_name);
+    EscapedText(std::string_view utf8, const char* fileName);
 
-    std::string_view text() const { return text_; }
+    std::string_view Text() const { return text_; }
     // The offset in the original text of the byte at offset of the escaped one.
-    std::size_t original_offset(std::size_t offset) const;
+    std::size_t OriginalOffset(std::size_t offset) const;
 
 private:
     std::string_view text_;
@@ -29,17 +29,17 @@ private:
     // For each escape, where it starts in the escaped text and in the original.
     struct Shift {
         std::size_t escaped;
-        std::size_t escaped_end;
+        std::size_t escapedEnd;
         std::size_t original;
-        std::size_t original_end;
+        std::size_t originalEnd;
     };
     std::vector<Shift> shifts_;
 };
 
 // text with the escapes turned back into their characters.
-std::string unescaped(std::string_view text);
+std::string Unescaped(std::string_view text);
 
 // Whether text holds the start of an escape: then it must go through unescaped.
-bool has_escape(std::string_view text);
+bool HasEscape(std::string_view text);
 
-}  // namespace kvz
+}  // namespace kvzdll

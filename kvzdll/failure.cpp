@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-namespace kvz {
+namespace kvzdll {
 
-std::string quoted(std::string_view text) {
+std::string Quoted(std::string_view text) {
     std::string result;
     result.reserve(text.size() + 2);
     result += '"';
@@ -13,13 +13,13 @@ std::string quoted(std::string_view text) {
     return result;
 }
 
-void fail_on_file(const char* what, const char* file, int error) {
-    throw Failure("cannot " + std::string(what) + " " + quoted(file) + ": " + std::strerror(error));
+void FailOnFile(const char* what, const char* file, int error) {
+    throw Failure("cannot " + std::string(what) + " " + Quoted(file) + ": " + std::strerror(error));
 }
 
-void fail_in_text(const char* file, std::size_t line, std::size_t column, std::string_view what) {
-    throw Failure(quoted(file) + " line " + std::to_string(line) + ", column " + std::to_string(column) +
+void FailInText(const char* file, std::size_t line, std::size_t column, std::string_view what) {
+    throw Failure(Quoted(file) + " line " + std::to_string(line) + ", column " + std::to_string(column) +
                   ": " + std::string(what));
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kvz {
+namespace kvzdll {
 
 class Failure : public std::runtime_error {
 public:
@@ -14,12 +14,12 @@ public:
 };
 
 // text in double quotes, the way every message names a file, group or attribute.
-std::string quoted(std::string_view text);
+std::string Quoted(std::string_view text);
 
 // "cannot <what> "<file>": <strerror(error)>".
-[[noreturn]] void fail_on_file(const char* what, const char* file, int error);
+[[noreturn]] void FailOnFile(const char* what, const char* file, int error);
 
 // ""<file>" line <line>, column <column>: <what>", for a mistake in a document's text.
-[[noreturn]] void fail_in_text(const char* file, std::size_t line, std::size_t column, std::string_view what);
+[[noreturn]] void FailInText(const char* file, std::size_t line, std::size_t column, std::string_view what);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -15,7 +15,7 @@
 #include <immintrin.h>
 #endif
 
-namespace kvz {
+namespace kvzdll {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -390,4 +390,4 @@ bool has_one_root(const pugi::xml_document& document) {
     return first.type() == pugi::node_element && !first.next_sibling();
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -10,7 +10,7 @@
 
 #include <pugixml.hpp>
 
-namespace kvz {
+namespace kvzdll {
 
 // pugixml's options for the UTF-8 text (no byte order mark) when it is a plain document, whose
 // tree pugixml builds exactly with them; nothing when it is not. Plain is: a strict XML declaration or none;
@@ -23,4 +23,4 @@ std::optional<unsigned> plain_parse_options(std::string_view text);
 // Whether pugixml found a single root: a second one is left to the strict reader.
 bool has_one_root(const pugi::xml_document& document);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -7,13 +7,13 @@
 
 #include <pugixml.hpp>
 
-namespace kvz {
+namespace kvzdll {
 
 // Builds in document the tree of the UTF-8 text utf8 (no byte order mark), whatever encoding
 // its declaration names. Throws Failure with the line, the column and the rule broken.
-void read_strictly(pugi::xml_document& document, std::string_view utf8, const char* file_name);
+void ReadStrictly(pugi::xml_document& document, std::string_view utf8, const char* fileName);
 
-// The same reading without the tree: throws what read_strictly would, in far less memory.
-void check_strictly(std::string_view utf8, const char* file_name);
+// The same reading without the tree: throws what ReadStrictly would, in far less memory.
+void CheckStrictly(std::string_view utf8, const char* fileName);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -4,17 +4,17 @@
 #include <stdio.h>
 #include <unistd.h>
 
-namespace kvz {
+namespace kvzdll {
 
 // openat is variadic in the C library; the table's entry takes the mode always.
-SystemCalls system_calls = {
+SystemCalls systemCalls = {
     .fstatat = ::fstatat,
     .readlink = ::readlink,
     .openat = [](int folder, const char* name, int flags,
                  mode_t mode) { return ::openat(folder, name, flags, mode); },
     .faccessat = ::faccessat,
     .write = ::write,
-    .sync_file_range = ::sync_file_range,
+    .syncFileRange = ::sync_file_range,
     .fchown = ::fchown,
     .fchmod = ::fchmod,
     .fsync = ::fsync,
@@ -23,4 +23,4 @@ SystemCalls system_calls = {
     .unlinkat = ::unlinkat,
 };
 
-}  // namespace kvz
+}  // namespace kvzdll

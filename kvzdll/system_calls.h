@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-namespace kvz {
+namespace kvzdll {
 
 struct SystemCalls {
     int (*fstatat)(int folder, const char* name, struct stat* status, int flags);
@@ -16,15 +16,15 @@ struct SystemCalls {
     int (*openat)(int folder, const char* name, int flags, mode_t mode);
     int (*faccessat)(int folder, const char* name, int mode, int flags);
     ssize_t (*write)(int fd, const void* data, std::size_t size);
-    int (*sync_file_range)(int fd, off_t offset, off_t size, unsigned int flags);
+    int (*syncFileRange)(int fd, off_t offset, off_t size, unsigned int flags);
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
     int (*fsync)(int fd);
     int (*close)(int fd);
-    int (*renameat)(int from_folder, const char* from, int to_folder, const char* to);
+    int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
     int (*unlinkat)(int folder, const char* name, int flags);
 };
 
-extern SystemCalls system_calls;
+extern SystemCalls systemCalls;
 
-}  // namespace kvz
+}  // namespace kvzdll

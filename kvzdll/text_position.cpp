@@ -1,13 +1,13 @@
 #include "text_position.h"
 
-namespace kvz {
+namespace kvzdll {
 
-TextPosition position_in(std::string_view utf8, std::size_t offset) {
+TextPosition PositionIn(std::string_view utf8, std::size_t offset) {
     TextPosition position{1, 1};
-    bool after_cr = false;
+    bool afterCr = false;
     for (std::size_t at = 0; at < utf8.size() && at < offset; ++at) {
         const char c = utf8[at];
-        if (c == '\n' && after_cr) {
+        if (c == '\n' && afterCr) {
             // the second half of CR LF
         } else if (c == '\n' || c == '\r') {
             ++position.line;
@@ -16,9 +16,9 @@ TextPosition position_in(std::string_view utf8, std::size_t offset) {
             // continuation bytes belong to the character before them
             ++position.column;
         }
-        after_cr = c == '\r';
+        afterCr = c == '\r';
     }
     return position;
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

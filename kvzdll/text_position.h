@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace kvz {
+namespace kvzdll {
 
 struct TextPosition {
     std::size_t line;    // from 1; CR LF, LF and a lone CR each end a line
@@ -12,6 +12,6 @@ struct TextPosition {
 };
 
 // Where the character at offset of the UTF-8 text utf8 stands.
-TextPosition position_in(std::string_view utf8, std::size_t offset);
+TextPosition PositionIn(std::string_view utf8, std::size_t offset);
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-namespace kvz {
+namespace kvzdll {
 
-char32_t decode_utf8(std::string_view text, std::size_t& at) {
+char32_t DecodeUtf8(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at++]);
     if (lead < 0x80) return lead;
     int length;
@@ -32,28 +32,28 @@ char32_t decode_utf8(std::string_view text, std::size_t& at) {
 
 namespace {
 
-bool in(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
+bool In(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
 
-bool is_name_start(char32_t c) {
-    return in(c, 'a', 'z') || in(c, 'A', 'Z') || c == '_' || c == ':' || in(c, 0xC0, 0xD6) ||
-           in(c, 0xD8, 0xF6) || in(c, 0xF8, 0x2FF) || in(c, 0x370, 0x37D) || in(c, 0x37F, 0x1FFF) ||
-           in(c, 0x200C, 0x200D) || in(c, 0x2070, 0x218F) || in(c, 0x2C00, 0x2FEF) || in(c, 0x3001, 0xD7FF) ||
-           in(c, 0xF900, 0xFDCF) || in(c, 0xFDF0, 0xFFFD) || in(c, 0x10000, 0xEFFFF);
+bool IsNameStart(char32_t c) {
+    return In(c, 'a', 'z') || In(c, 'A', 'Z') || c == '_' || c == ':' || In(c, 0xC0, 0xD6) ||
+           In(c, 0xD8, 0xF6) || In(c, 0xF8, 0x2FF) || In(c, 0x370, 0x37D) || In(c, 0x37F, 0x1FFF) ||
+           In(c, 0x200C, 0x200D) || In(c, 0x2070, 0x218F) || In(c, 0x2C00, 0x2FEF) || In(c, 0x3001, 0xD7FF) ||
+           In(c, 0xF900, 0xFDCF) || In(c, 0xFDF0, 0xFFFD) || In(c, 0x10000, 0xEFFFF);
 }
 
-bool is_name_char(char32_t c) {
-    return is_name_start(c) || in(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 || in(c, 0x300, 0x36F) ||
-           in(c, 0x203F, 0x2040);
+bool IsNameChar(char32_t c) {
+    return IsNameStart(c) || In(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 || In(c, 0x300, 0x36F) ||
+           In(c, 0x203F, 0x2040);
 }
 
 }  // namespace
 
-bool is_xml_char(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || in(c, 0x20, 0xD7FF) || in(c, 0xE000, 0xFFFD) ||
-           in(c, 0x10000, 0x10FFFF);
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || In(c, 0x20, 0xD7FF) || In(c, 0xE000, 0xFFFD) ||
+           In(c, 0x10000, 0x10FFFF);
 }
 
-void append_utf8(std::string& text, char32_t code) {
+void AppendUtf8(std::string& text, char32_t code) {
     if (code < 0x80) {
         text += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -71,25 +71,25 @@ void append_utf8(std::string& text, char32_t code) {
     }
 }
 
-bool is_xml_name(std::string_view name) {
+bool IsXmlName(std::string_view name) {
     if (name.empty()) return false;
     std::size_t at = 0;
-    if (!is_name_start(decode_utf8(name, at))) return false;
+    if (!IsNameStart(DecodeUtf8(name, at))) return false;
     while (at < name.size()) {
-        if (!is_name_char(decode_utf8(name, at))) return false;
+        if (!IsNameChar(DecodeUtf8(name, at))) return false;
     }
     return true;
 }
 
-bool is_xml_nmtoken(std::string_view token) {
+bool IsXmlNmtoken(std::string_view token) {
     if (token.empty()) return false;
     for (std::size_t at = 0; at < token.size();) {
-        if (!is_name_char(decode_utf8(token, at))) return false;
+        if (!IsNameChar(DecodeUtf8(token, at))) return false;
     }
     return true;
 }
 
-std::optional<std::string> xml_text_fault(std::string_view text) {
+std::optional<std::string> XmlTextFault(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t start = at;
@@ -99,9 +99,9 @@ std::optional<std::string> xml_text_fault(std::string_view text) {
             ++at;
             continue;
         }
-        const char32_t code = decode_utf8(text, at);
+        const char32_t code = DecodeUtf8(text, at);
         if (code == kInvalid) return "byte " + std::to_string(start + 1) + " is not valid UTF-8";
-        if (!is_xml_char(code)) {
+        if (!IsXmlChar(code)) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
             return std::string(hex) + " at byte " + std::to_string(start + 1) + " is not an XML character";
@@ -110,4 +110,4 @@ std::optional<std::string> xml_text_fault(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace kvz
+}  // namespace kvzdll

@@ -6,28 +6,28 @@
 #include <string>
 #include <string_view>
 
-namespace kvz {
+namespace kvzdll {
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
 // The code point of the UTF-8 sequence at text[at], advancing at past it; kInvalid (and at
 // past the lead byte only) for a truncated or overlong sequence, a surrogate or > U+10FFFF.
-char32_t decode_utf8(std::string_view text, std::size_t& at);
+char32_t DecodeUtf8(std::string_view text, std::size_t& at);
 
 // code in UTF-8 at the end of text.
-void append_utf8(std::string& text, char32_t code);
+void AppendUtf8(std::string& text, char32_t code);
 
 // Whether code is an XML 1.0 Char.
-bool is_xml_char(char32_t code);
+bool IsXmlChar(char32_t code);
 
 // Whether token is an XML 1.0 Nmtoken: NameChars, at least one.
-bool is_xml_nmtoken(std::string_view token);
+bool IsXmlNmtoken(std::string_view token);
 
 // Whether name is an XML 1.0 Name: a NameStartChar followed by NameChars.
-bool is_xml_name(std::string_view name);
+bool IsXmlName(std::string_view name);
 
 // Why text cannot be the value of an attribute or a text, e.g. "U+0001 at byte 3 is not an
 // XML character"; nothing when it is valid UTF-8 made only of XML 1.0 Chars.
-std::optional<std::string> xml_text_fault(std::string_view text);
+std::optional<std::string> XmlTextFault(std::string_view text);
 
-}  // namespace kvz
+}  // namespace kvzdll

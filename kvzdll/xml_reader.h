@@ -3,10 +3,10 @@
 
 #include <pugixml.hpp>
 
-namespace kvz {
+namespace kvzdll {
 
-// Replaces document with the one in file_name, whose single root element must be called root.
+// Replaces document with the one in fileName, whose single root element must be called root.
 // Throws Failure naming the file and what is wrong; document is then empty.
-void read_document(pugi::xml_document& document, const char* file_name, const char* root);
+void ReadDocument(pugi::xml_document& document, const char* fileName, const char* root);
 
-}  // namespace kvz
+}  // namespace kvzdll

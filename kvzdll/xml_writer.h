@@ -11,10 +11,10 @@
 
 #include <pugixml.hpp>
 
-namespace kvz {
+namespace kvzdll {
 
 // Writes the declaration and the element root with everything in it to fd.
 // Throws std::system_error with the errno of a failed write.
-void write_xml(pugi::xml_node root, int fd);
+void WriteXml(pugi::xml_node root, int fd);
 
-}  // namespace kvz
+}  // namespace kvzdll

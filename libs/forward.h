@@ -7,6 +7,6 @@
 
 #define QARVEX_FORWARD(library, result, name, params, args)                               \
     extern "C" result name params {                                                       \
-        static const auto call = platform::entryPoint<decltype(&(name))>(library, #name); \
+        static const auto call = platform::EntryPoint<decltype(&(name))>(library, #name); \
         return call args;                                                                 \
     }

@@ -9,25 +9,25 @@
 namespace order {
 
 enum class Call {
-    newGroup,
-    newAttribute,
-    putGroup,
-    putAttribute,
-    getFirstGroup,
-    getNextGroup,
-    getAttribute,
-    writeFile
+    kNewGroup,
+    kNewAttribute,
+    kPutGroup,
+    kPutAttribute,
+    kGetFirstGroup,
+    kGetNextGroup,
+    kGetAttribute,
+    kWriteFile
 };
 
 // What the window does with the step's answer: LogIfFailed or ShowOrLog.
-enum class Report { logIfFailed, showOrLog };
+enum class Report { kLogIfFailed, kShowOrLog };
 
 struct Step {
     Call call;
     const char* name;
-    const char* value = nullptr;  // what putGroup and putAttribute put
-    int32_t level = 0;            // where getFirstGroup and getNextGroup look
-    Report report = Report::logIfFailed;
+    const char* value = nullptr;  // what kPutGroup and kPutAttribute put
+    int32_t level = 0;            // where kGetFirstGroup and kGetNextGroup look
+    Report report = Report::kLogIfFailed;
     // Read labels are 15 characters, so that every " = " stands in one column of Text6.
     const char* label = "";
 };
@@ -38,78 +38,78 @@ using enum Report;
 // After NewFile("Order"), which selects the root. A group is created empty and gets its text
 // once selected; the level-2 groups belong to the ITEM selected at level 1.
 inline constexpr Step kWriteSteps[] = {
-    {newAttribute, "number"},
-    {putAttribute, "number", "1234"},
-    {newGroup, "Date"},
-    {newGroup, "Customer"},
-    {newGroup, "ITEM"},
-    {newGroup, "ITEM"},
-    {getFirstGroup, "Date", nullptr, 1},
-    {putGroup, "Date", "2000/1/1"},
-    {getFirstGroup, "Customer", nullptr, 1},
-    {putGroup, "Customer", "Acme Ltd"},
-    {newAttribute, "ID"},
-    {putAttribute, "ID", "1234A"},
-    {getFirstGroup, "ITEM", nullptr, 1},
-    {newAttribute, "ID"},
-    {putAttribute, "ID", "01"},
-    {newGroup, "Part-number"},
-    {newGroup, "Description"},
-    {newGroup, "Quantity"},
-    {getFirstGroup, "Part-number", nullptr, 2},
-    {putGroup, "Part-number", "E16-25A"},
-    {newAttribute, "warehouse"},
-    {putAttribute, "warehouse", "Warehouse11"},
-    {getFirstGroup, "Description", nullptr, 2},
-    {putGroup, "Description", "Production-Class Widget A"},
-    {getFirstGroup, "Quantity", nullptr, 2},
-    {putGroup, "Quantity", "16"},
+    {kNewAttribute, "number"},
+    {kPutAttribute, "number", "1234"},
+    {kNewGroup, "Date"},
+    {kNewGroup, "Customer"},
+    {kNewGroup, "ITEM"},
+    {kNewGroup, "ITEM"},
+    {kGetFirstGroup, "Date", nullptr, 1},
+    {kPutGroup, "Date", "2000/1/1"},
+    {kGetFirstGroup, "Customer", nullptr, 1},
+    {kPutGroup, "Customer", "Acme Ltd"},
+    {kNewAttribute, "ID"},
+    {kPutAttribute, "ID", "1234A"},
+    {kGetFirstGroup, "ITEM", nullptr, 1},
+    {kNewAttribute, "ID"},
+    {kPutAttribute, "ID", "01"},
+    {kNewGroup, "Part-number"},
+    {kNewGroup, "Description"},
+    {kNewGroup, "Quantity"},
+    {kGetFirstGroup, "Part-number", nullptr, 2},
+    {kPutGroup, "Part-number", "E16-25A"},
+    {kNewAttribute, "warehouse"},
+    {kPutAttribute, "warehouse", "Warehouse11"},
+    {kGetFirstGroup, "Description", nullptr, 2},
+    {kPutGroup, "Description", "Production-Class Widget A"},
+    {kGetFirstGroup, "Quantity", nullptr, 2},
+    {kPutGroup, "Quantity", "16"},
     // The second item: the first one again, then the next.
-    {getFirstGroup, "ITEM", nullptr, 1},
-    {getNextGroup, "ITEM", nullptr, 1},
-    {newAttribute, "ID"},
-    {putAttribute, "ID", "02"},
-    {newGroup, "Part-number"},
-    {newGroup, "Description"},
-    {newGroup, "Quantity"},
-    {getFirstGroup, "Part-number", nullptr, 2},
-    {putGroup, "Part-number", "E23-45B"},
-    {newAttribute, "warehouse"},
-    {putAttribute, "warehouse", "Warehouse11"},
-    {getFirstGroup, "Description", nullptr, 2},
-    {putGroup, "Description", "Production-Class Widget B"},
-    {getFirstGroup, "Quantity", nullptr, 2},
-    {putGroup, "Quantity", "12"},
-    {writeFile, "Qarvex.xml"},
+    {kGetFirstGroup, "ITEM", nullptr, 1},
+    {kGetNextGroup, "ITEM", nullptr, 1},
+    {kNewAttribute, "ID"},
+    {kPutAttribute, "ID", "02"},
+    {kNewGroup, "Part-number"},
+    {kNewGroup, "Description"},
+    {kNewGroup, "Quantity"},
+    {kGetFirstGroup, "Part-number", nullptr, 2},
+    {kPutGroup, "Part-number", "E23-45B"},
+    {kNewAttribute, "warehouse"},
+    {kPutAttribute, "warehouse", "Warehouse11"},
+    {kGetFirstGroup, "Description", nullptr, 2},
+    {kPutGroup, "Description", "Production-Class Widget B"},
+    {kGetFirstGroup, "Quantity", nullptr, 2},
+    {kPutGroup, "Quantity", "12"},
+    {kWriteFile, "Qarvex.xml"},
 };
 
 // After ReadXmlFile("Qarvex.xml", "Order"). A group's own name fetches its text, any other name
 // one of its attributes; selections are only logged, values shown.
 inline constexpr Step kReadSteps[] = {
-    {getAttribute, "number", nullptr, 0, showOrLog, "Order number   "},
-    {getFirstGroup, "Date", nullptr, 1, logIfFailed, "  Date         "},
-    {getAttribute, "Date", nullptr, 0, showOrLog, "  Date         "},
-    {getFirstGroup, "Customer", nullptr, 1, logIfFailed, "  Customer     "},
-    {getAttribute, "Customer", nullptr, 0, showOrLog, "  Customer     "},
-    {getAttribute, "ID", nullptr, 0, showOrLog, "  Customer ID  "},
-    {getFirstGroup, "ITEM", nullptr, 1, logIfFailed, "  ITEM         "},
-    {getAttribute, "ID", nullptr, 0, showOrLog, "  ITEM ID      "},
-    {getFirstGroup, "Part-number", nullptr, 2, logIfFailed, "    Part-number"},
-    {getAttribute, "Part-number", nullptr, 0, showOrLog, "    Part-number"},
-    {getAttribute, "warehouse", nullptr, 0, showOrLog, "     warehouse "},
-    {getFirstGroup, "Description", nullptr, 2, logIfFailed, "    Description"},
-    {getAttribute, "Description", nullptr, 0, showOrLog, "    Description"},
-    {getFirstGroup, "Quantity", nullptr, 2, logIfFailed, "    Quantity   "},
-    {getAttribute, "Quantity", nullptr, 0, showOrLog, "    Quantity   "},
-    {getNextGroup, "ITEM", nullptr, 1, logIfFailed, "  ITEM         "},
-    {getAttribute, "ID", nullptr, 0, showOrLog, "  ITEM ID      "},
-    {getFirstGroup, "Part-number", nullptr, 2, logIfFailed, "    Part-number"},
-    {getAttribute, "Part-number", nullptr, 0, showOrLog, "    Part-number"},
-    {getAttribute, "warehouse", nullptr, 0, showOrLog, "     warehouse "},
-    {getFirstGroup, "Description", nullptr, 2, logIfFailed, "    Description"},
-    {getAttribute, "Description", nullptr, 0, showOrLog, "    Description"},
-    {getFirstGroup, "Quantity", nullptr, 2, logIfFailed, "    Quantity   "},
-    {getAttribute, "Quantity", nullptr, 0, showOrLog, "    Quantity   "},
+    {kGetAttribute, "number", nullptr, 0, kShowOrLog, "Order number   "},
+    {kGetFirstGroup, "Date", nullptr, 1, kLogIfFailed, "  Date         "},
+    {kGetAttribute, "Date", nullptr, 0, kShowOrLog, "  Date         "},
+    {kGetFirstGroup, "Customer", nullptr, 1, kLogIfFailed, "  Customer     "},
+    {kGetAttribute, "Customer", nullptr, 0, kShowOrLog, "  Customer     "},
+    {kGetAttribute, "ID", nullptr, 0, kShowOrLog, "  Customer ID  "},
+    {kGetFirstGroup, "ITEM", nullptr, 1, kLogIfFailed, "  ITEM         "},
+    {kGetAttribute, "ID", nullptr, 0, kShowOrLog, "  ITEM ID      "},
+    {kGetFirstGroup, "Part-number", nullptr, 2, kLogIfFailed, "    Part-number"},
+    {kGetAttribute, "Part-number", nullptr, 0, kShowOrLog, "    Part-number"},
+    {kGetAttribute, "warehouse", nullptr, 0, kShowOrLog, "     warehouse "},
+    {kGetFirstGroup, "Description", nullptr, 2, kLogIfFailed, "    Description"},
+    {kGetAttribute, "Description", nullptr, 0, kShowOrLog, "    Description"},
+    {kGetFirstGroup, "Quantity", nullptr, 2, kLogIfFailed, "    Quantity   "},
+    {kGetAttribute, "Quantity", nullptr, 0, kShowOrLog, "    Quantity   "},
+    {kGetNextGroup, "ITEM", nullptr, 1, kLogIfFailed, "  ITEM         "},
+    {kGetAttribute, "ID", nullptr, 0, kShowOrLog, "  ITEM ID      "},
+    {kGetFirstGroup, "Part-number", nullptr, 2, kLogIfFailed, "    Part-number"},
+    {kGetAttribute, "Part-number", nullptr, 0, kShowOrLog, "    Part-number"},
+    {kGetAttribute, "warehouse", nullptr, 0, kShowOrLog, "     warehouse "},
+    {kGetFirstGroup, "Description", nullptr, 2, kLogIfFailed, "    Description"},
+    {kGetAttribute, "Description", nullptr, 0, kShowOrLog, "    Description"},
+    {kGetFirstGroup, "Quantity", nullptr, 2, kLogIfFailed, "    Quantity   "},
+    {kGetAttribute, "Quantity", nullptr, 0, kShowOrLog, "    Quantity   "},
 };
 
 }  // namespace order

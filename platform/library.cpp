@@ -18,7 +18,7 @@ namespace {
 
 // The name the library's callers know the entry point by: 4 bytes for each 32-bit argument.
 // Appended piece by piece: GCC 12 at -O3 sees an overlap in the chain of operator+ that is not there.
-std::string decoratedName(const char* exportedName, int argumentCount) {
+std::string DecoratedName(const char* exportedName, int argumentCount) {
     std::string name = "_";
     name += exportedName;
     name += '@';
@@ -26,7 +26,7 @@ std::string decoratedName(const char* exportedName, int argumentCount) {
     return name;
 }
 
-std::string executableFolder() {
+std::string ExecutableFolder() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0) return {};
@@ -38,7 +38,7 @@ std::string executableFolder() {
 // page past the end of the file is SIGBUS: a library cut short (a copy that stopped half way)
 // would crash the program instead of being a run-time error. The reason when the file is a
 // 64-bit ELF file that ends before one of its segments does; otherwise empty, and dlopen judges.
-std::string cutShort(const std::string& path) {
+std::string CutShort(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {};
     std::string reason;
@@ -64,15 +64,15 @@ std::string cutShort(const std::string& path) {
 
 }  // namespace
 
-std::string libraryFolder() {
-    const std::string bin = executableFolder();
+std::string LibraryFolder() {
+    const std::string bin = ExecutableFolder();
     return bin.substr(0, bin.rfind('/')) + "/" QARVEX_LIBRARY_FOLDER;
 }
 
-void* Library::handle() {
+void* Library::Handle() {
     if (handle_ == nullptr) {
-        path_ = libraryFolder() + "/lib" + name_ + ".so";
-        loadFailure_ = cutShort(path_);
+        path_ = LibraryFolder() + "/lib" + name_ + ".so";
+        loadFailure_ = CutShort(path_);
         if (!loadFailure_.empty()) return nullptr;
         // An absolute path: the dynamic loader's own search, current directory included, never runs.
         handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -84,16 +84,16 @@ void* Library::handle() {
     return handle_;
 }
 
-void* Library::entryPoint(const char* exportedName, int argumentCount) {
-    if (handle() == nullptr) {
-        raiseRuntimeError("cannot load library \"" + std::string(name_) + "\" from \"" + path_ +
-                          "\" for entry point \"" + decoratedName(exportedName, argumentCount) +
+void* Library::EntryPoint(const char* exportedName, int argumentCount) {
+    if (Handle() == nullptr) {
+        RaiseRuntimeError("cannot load library \"" + std::string(name_) + "\" from \"" + path_ +
+                          "\" for entry point \"" + DecoratedName(exportedName, argumentCount) +
                           "\": " + loadFailure_);
     }
     dlerror();
     void* address = dlsym(handle_, exportedName);
     if (address == nullptr) {
-        raiseRuntimeError("entry point \"" + decoratedName(exportedName, argumentCount) +
+        RaiseRuntimeError("entry point \"" + DecoratedName(exportedName, argumentCount) +
                           "\" (exported as \"" + exportedName + "\") not found in library \"" + name_ +
                           "\" (\"" + path_ + "\")");
     }

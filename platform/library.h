@@ -19,10 +19,10 @@ public:
 
     // The address of the exported entry point; argumentCount names it in messages the way
     // callers know it ("_KVZ_newFile@4").
-    void* entryPoint(const char* exportedName, int argumentCount);
+    void* EntryPoint(const char* exportedName, int argumentCount);
 
 private:
-    void* handle();
+    void* Handle();
 
     const char* name_;
     std::string path_;
@@ -32,21 +32,21 @@ private:
 
 // The entry point typed as the function pointer Fn, its arity taken from Fn.
 template <typename Fn>
-Fn entryPoint(Library& library, const char* exportedName);
+Fn EntryPoint(Library& library, const char* exportedName);
 
 template <typename Result, typename... Args>
 struct Arity;
 template <typename Result, typename... Args>
 struct Arity<Result (*)(Args...)> {
-    static constexpr int value = sizeof...(Args);
+    static constexpr int kValue = sizeof...(Args);
 };
 
 template <typename Fn>
-Fn entryPoint(Library& library, const char* exportedName) {
-    return reinterpret_cast<Fn>(library.entryPoint(exportedName, Arity<Fn>::value));
+Fn EntryPoint(Library& library, const char* exportedName) {
+    return reinterpret_cast<Fn>(library.EntryPoint(exportedName, Arity<Fn>::kValue));
 }
 
 // The folder that holds the libraries: ../lib/qarvex from the running executable, resolved.
-std::string libraryFolder();
+std::string LibraryFolder();
 
 }  // namespace platform

@@ -9,9 +9,9 @@ namespace {
 RuntimeErrorPresenter presenter = nullptr;
 }
 
-void setRuntimeErrorPresenter(RuntimeErrorPresenter newPresenter) { presenter = newPresenter; }
+void SetRuntimeErrorPresenter(RuntimeErrorPresenter newPresenter) { presenter = newPresenter; }
 
-void raiseRuntimeError(const std::string& message) {
+void RaiseRuntimeError(const std::string& message) {
     std::fprintf(stderr, "Qarvex: run-time error: %s\n", message.c_str());
     std::fflush(stderr);
     if (presenter != nullptr) presenter(message);

@@ -12,8 +12,8 @@ inline constexpr int kRuntimeErrorStatus = 3;
 using RuntimeErrorPresenter = void (*)(const std::string& message);
 
 // Shows run-time errors to the user as well; nullptr shows them on stderr only.
-void setRuntimeErrorPresenter(RuntimeErrorPresenter presenter);
+void SetRuntimeErrorPresenter(RuntimeErrorPresenter presenter);
 
-[[noreturn]] void raiseRuntimeError(const std::string& message);
+[[noreturn]] void RaiseRuntimeError(const std::string& message);
 
 }  // namespace platform

@@ -7,7 +7,7 @@ namespace {
 constexpr std::size_t kHeader = sizeof(int32_t);
 }
 
-char* shared_text_new(const char* bytes, int32_t length) {
+char* SharedTextNew(const char* bytes, int32_t length) {
     if (length < 0 || (length > 0 && bytes == nullptr)) return nullptr;
     auto* block = static_cast<char*>(std::malloc(kHeader + static_cast<std::size_t>(length) + 1));
     if (block == nullptr) return nullptr;
@@ -18,13 +18,13 @@ char* shared_text_new(const char* bytes, int32_t length) {
     return text;
 }
 
-int32_t shared_text_length(const char* text) {
+int32_t SharedTextLength(const char* text) {
     if (text == nullptr) return 0;
     int32_t length;
     std::memcpy(&length, text - kHeader, kHeader);
     return length;
 }
 
-void shared_text_free(char* text) {
+void SharedTextFree(char* text) {
     if (text != nullptr) std::free(text - kHeader);
 }

@@ -8,7 +8,7 @@
 
 namespace tlxdll {
 
-std::string localStamp(std::chrono::system_clock::time_point instant) {
+std::string LocalStamp(std::chrono::system_clock::time_point instant) {
     using namespace std::chrono;
     const auto sinceEpoch = floor<milliseconds>(instant.time_since_epoch());
     const time_t seconds = floor<std::chrono::seconds>(sinceEpoch).count();
@@ -38,8 +38,8 @@ constexpr UnicodeBreak kUnicodeBreaks[] = {
 
 }  // namespace
 
-std::string escaped(std::string_view text) {
-    static constexpr char hexDigits[] = "0123456789abcdef";
+std::string Escaped(std::string_view text) {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -61,8 +61,8 @@ std::string escaped(std::string_view text) {
             default:
                 if (byte < 0x20 || byte == 0x7f) {
                     out += "\\x";
-                    out += hexDigits[byte >> 4];
-                    out += hexDigits[byte & 0xf];
+                    out += kHexDigits[byte >> 4];
+                    out += kHexDigits[byte & 0xf];
                 } else {
                     out += text[at];
                 }

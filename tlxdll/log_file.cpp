@@ -17,7 +17,7 @@ bool insideALine = false;
 
 // Whether the file at path ends inside a line, as a run that was cut short can leave it. A file
 // that cannot be read counts as ending at a line's end.
-bool endsInsideALine(const std::string& path) {
+bool EndsInsideALine(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat status {};
@@ -31,8 +31,8 @@ bool endsInsideALine(const std::string& path) {
 
 }  // namespace
 
-bool openLog(const char* name) {
-    closeLog();
+bool OpenLog(const char* name) {
+    CloseLog();
     if (name == nullptr || *name == '\0' || strchr(name, '/') != nullptr) return false;
 
     const std::string path = std::string(name) + ".log";
@@ -46,11 +46,11 @@ bool openLog(const char* name) {
         return false;
     }
     logFd = fd;
-    insideALine = endsInsideALine(path);
+    insideALine = EndsInsideALine(path);
     return true;
 }
 
-bool writeLine(std::string line) {
+bool WriteLine(std::string line) {
     if (logFd < 0) return false;
     if (insideALine) line.insert(line.begin(), '\n');
     line += '\n';
@@ -67,7 +67,7 @@ bool writeLine(std::string line) {
     return done == line.size();
 }
 
-bool closeLog() {
+bool CloseLog() {
     if (logFd < 0) return false;
     close(logFd);
     logFd = -1;

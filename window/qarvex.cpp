@@ -20,13 +20,13 @@ constexpr int kCommand2Twips[] = {2760, 120, 1095, 495};
 constexpr int kLabel4Twips[] = {120, 960, 4575, 255};
 constexpr int kText6Twips[] = {0, 1320, 4695, 3615};
 
-QSize twipsSize(const int (&twips)[4]) { return QSize(twips[2], twips[3]); }
+QSize TwipsSize(const int (&twips)[4]) { return QSize(twips[2], twips[3]); }
 
-QRect pixelRect(const TwipScale& scale, const int (&twips)[4]) {
-    return scale.rect(twips[0], twips[1], twips[2], twips[3]);
+QRect PixelRect(const TwipScale& scale, const int (&twips)[4]) {
+    return scale.Rect(twips[0], twips[1], twips[2], twips[3]);
 }
 
-QFont text6Font() {
+QFont Text6Font() {
     QFont font(u"Courier New"_s);
     font.setPointSizeF(8.25);
     font.setWeight(QFont::Normal);
@@ -36,9 +36,9 @@ QFont text6Font() {
     return font;
 }
 
-QString lastErrorText() { return binding::takeSharedText(KVZ_getLastError()); }
+QString LastErrorText() { return binding::TakeSharedText(KVZ_getLastError()); }
 
-void logLine(const QString& text) { Tolvix_P(binding::toNarrow(text).constData()); }
+void LogLine(const QString& text) { Tolvix_P(binding::ToNarrow(text).constData()); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ Qarvex::Qarvex(QWidget* parent)
     // The label names the box for a screen reader, as a label names its buddy.
     Label4->setBuddy(Text6);
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Text6->setFont(text6Font());
+    Text6->setFont(Text6Font());
     Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text6->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab moves between controls, as in every other box of the window.
@@ -64,15 +64,15 @@ Qarvex::Qarvex(QWidget* parent)
     setTabOrder(Text6, Command1);
     setTabOrder(Command1, Command2);
     Text6->setFocus();
-    layOut();
+    LayOut();
 
-    connect(Command1, &QPushButton::clicked, this, &Qarvex::command1Click);
-    connect(Command2, &QPushButton::clicked, this, &Qarvex::command2Click);
+    connect(Command1, &QPushButton::clicked, this, &Qarvex::Command1Click);
+    connect(Command2, &QPushButton::clicked, this, &Qarvex::Command2Click);
 
-    initialize();
+    Initialize();
 }
 
-Qarvex::~Qarvex() { terminate(); }
+Qarvex::~Qarvex() { Terminate(); }
 
 // Enter presses the focused button, as Space does: outside a dialog a button leaves Enter to its
 // window.
@@ -86,46 +86,48 @@ void Qarvex::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void Qarvex::layOut() {
-    scale.fit(Command1->sizeHint(), twipsSize(kCommand1Twips));
-    scale.fit(Command2->sizeHint(), twipsSize(kCommand2Twips));
-    scale.fit(Label4->sizeHint(), twipsSize(kLabel4Twips));
-    Command1->setGeometry(pixelRect(scale, kCommand1Twips));
-    Command2->setGeometry(pixelRect(scale, kCommand2Twips));
-    Label4->setGeometry(pixelRect(scale, kLabel4Twips));
-    Text6->setGeometry(pixelRect(scale, kText6Twips));
-    resize(scale.pixels(kClientTwips.width()), scale.pixels(kClientTwips.height()));
+void Qarvex::LayOut() {
+    scale_.Fit(Command1->sizeHint(), TwipsSize(kCommand1Twips));
+    scale_.Fit(Command2->sizeHint(), TwipsSize(kCommand2Twips));
+    scale_.Fit(Label4->sizeHint(), TwipsSize(kLabel4Twips));
+    Command1->setGeometry(PixelRect(scale_, kCommand1Twips));
+    Command2->setGeometry(PixelRect(scale_, kCommand2Twips));
+    Label4->setGeometry(PixelRect(scale_, kLabel4Twips));
+    Text6->setGeometry(PixelRect(scale_, kText6Twips));
+    resize(scale_.Pixels(kClientTwips.width()), scale_.Pixels(kClientTwips.height()));
 }
 
-void Qarvex::initialize() {
+void Qarvex::Initialize() {
     Tolvix_InitStd("Qarvex", "Qarvex");
-    const QString date = binding::takeSharedText(KVZ_getDate());
-    const QString version = binding::takeSharedText(KVZ_getVersion());
+    const QString date = binding::TakeSharedText(KVZ_getDate());
+    const QString version = binding::TakeSharedText(KVZ_getVersion());
     const QString line = u"      KVZDLL date "_s + date + u", version "_s + version;
-    Tolvix_StampP(binding::toNarrow(line).constData());
-    setText6(u"No reads yet"_s);
+    Tolvix_StampP(binding::ToNarrow(line).constData());
+    SetShownText(u"No reads yet"_s);
     readCount = 0;
 }
 
-void Qarvex::terminate() { Tolvix_Term(); }
+void Qarvex::Terminate() { Tolvix_Term(); }
 
-QString Qarvex::text6() const { return Text6->toPlainText().replace(u'\n', u"\r\n"_s); }
+QString Qarvex::ShownText() const { return Text6->toPlainText().replace(u'\n', u"\r\n"_s); }
 
-void Qarvex::setText6(const QString& text) { Text6->setPlainText(QString(text).replace(u"\r\n"_s, u"\n"_s)); }
+void Qarvex::SetShownText(const QString& text) {
+    Text6->setPlainText(QString(text).replace(u"\r\n"_s, u"\n"_s));
+}
 
 void Qarvex::LogIfFailed(const QString& label) {
     if (callOk) return;
-    logError(label);
+    LogError(label);
 }
 
 void Qarvex::ShowOrLog(const QString& label) {
     if (!callOk) {
-        logError(label);
+        LogError(label);
         return;
     }
-    setText6(text6() + u"\r\n"_s + label + u" = "_s + lastValue);
+    SetShownText(ShownText() + u"\r\n"_s + label + u" = "_s + lastValue);
 }
 
-void Qarvex::logFirstCallFailure() { logLine(lastErrorText()); }
+void Qarvex::LogFirstCallFailure() { LogLine(LastErrorText()); }
 
-void Qarvex::logError(const QString& label) { logLine(label + u"["_s + lastErrorText() + u"]"_s); }
+void Qarvex::LogError(const QString& label) { LogLine(label + u"["_s + LastErrorText() + u"]"_s); }

@@ -2,8 +2,8 @@
 // The program's one window: two buttons that write and read Qarvex.xml through the document
 // library, a label, and a text box that lists what the read gives back. Failed calls go to the log.
 //
-// What tests may rely on: each control carries its name as its object name (findChild), text6()
-// and twipScale() below, and QarvexTestSeam, the one friend, for the read count that no user can
+// What tests may rely on: each control carries its name as its object name (findChild), ShownText()
+// and scale() below, and QarvexTestSeam, the one friend, for the read count that no user can
 // drive to its end. Everything else they observe as a user would: the files, the log, the text.
 
 #include <QString>
@@ -28,9 +28,9 @@ public:
     ~Qarvex() override;
 
     // Text6's text with CR LF line breaks, whatever the widget keeps inside.
-    QString text6() const;
+    QString ShownText() const;
 
-    const TwipScale& twipScale() const { return scale; }
+    const TwipScale& Scale() const { return scale_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -45,21 +45,21 @@ private:
     void ShowOrLog(const QString& label);
 
     // The Click handlers: the write and the read command.
-    void command1Click();
-    void command2Click();
+    void Command1Click();
+    void Command2Click();
 
     // Each step in turn, whatever the ones before it answered: its call, then its report.
-    void runSteps(std::span<const order::Step> steps);
-    bool call(const order::Step& step);
+    void RunSteps(std::span<const order::Step> steps);
+    bool Call(const order::Step& step);
 
-    void setText6(const QString& text);
-    void layOut();
-    void initialize();
-    void terminate();
+    void SetShownText(const QString& text);
+    void LayOut();
+    void Initialize();
+    void Terminate();
     // When a command's first call fails: the library's last error, bare, as one log line.
-    void logFirstCallFailure();
+    void LogFirstCallFailure();
     // label + "[" + the library's last error + "]" as one log line.
-    void logError(const QString& label);
+    void LogError(const QString& label);
 
     bool callOk = false;
     QString lastValue;
@@ -70,5 +70,5 @@ private:
     QLabel* Label4;
     QPlainTextEdit* Text6;
 
-    TwipScale scale;
+    TwipScale scale_;
 };

@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString heading(int32_t readCount) {
+QString Heading(int32_t readCount) {
     switch (readCount) {
         case 1: return u"1st read"_s;
         case 2: return u"2nd read"_s;
@@ -21,16 +21,16 @@ QString heading(int32_t readCount) {
 
 }  // namespace
 
-void Qarvex::command2Click() {
+void Qarvex::Command2Click() {
     if (__builtin_add_overflow(readCount, 1, &readCount)) {
-        platform::raiseRuntimeError("overflow: the read count is past its largest value");
+        platform::RaiseRuntimeError("overflow: the read count is past its largest value");
     }
-    setText6(heading(readCount));
+    SetShownText(Heading(readCount));
 
     if (!binding::ReadXmlFile(u"Qarvex.xml"_s, u"Order"_s)) {
-        logFirstCallFailure();
+        LogFirstCallFailure();
         return;
     }
-    runSteps(order::kReadSteps);
+    RunSteps(order::kReadSteps);
     binding::ResetDocument();
 }

@@ -4,11 +4,11 @@
 #include "order_steps.h"
 #include "qarvex.h"
 
-void Qarvex::runSteps(std::span<const order::Step> steps) {
+void Qarvex::RunSteps(std::span<const order::Step> steps) {
     for (const order::Step& step : steps) {
-        callOk = call(step);
+        callOk = Call(step);
         const QString label = QString::fromLatin1(step.label);
-        if (step.report == order::showOrLog) {
+        if (step.report == order::kShowOrLog) {
             ShowOrLog(label);
         } else {
             LogIfFailed(label);
@@ -16,18 +16,18 @@ void Qarvex::runSteps(std::span<const order::Step> steps) {
     }
 }
 
-bool Qarvex::call(const order::Step& step) {
+bool Qarvex::Call(const order::Step& step) {
     using namespace binding;
     const QString name = QString::fromLatin1(step.name);
     switch (step.call) {
-        case order::newGroup: return NewGroup(name);
-        case order::newAttribute: return NewAttribute(name);
-        case order::putGroup: return PutGroup(name, QString::fromLatin1(step.value));
-        case order::putAttribute: return PutAttribute(name, QString::fromLatin1(step.value));
-        case order::getFirstGroup: return GetFirstGroup(name, step.level);
-        case order::getNextGroup: return GetNextGroup(name, step.level);
-        case order::getAttribute: return GetAttribute(name, lastValue);
-        case order::writeFile: return WriteXmlFile(name);
+        case order::kNewGroup: return NewGroup(name);
+        case order::kNewAttribute: return NewAttribute(name);
+        case order::kPutGroup: return PutGroup(name, QString::fromLatin1(step.value));
+        case order::kPutAttribute: return PutAttribute(name, QString::fromLatin1(step.value));
+        case order::kGetFirstGroup: return GetFirstGroup(name, step.level);
+        case order::kGetNextGroup: return GetNextGroup(name, step.level);
+        case order::kGetAttribute: return GetAttribute(name, lastValue);
+        case order::kWriteFile: return WriteXmlFile(name);
     }
     return false;
 }

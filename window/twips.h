@@ -14,12 +14,12 @@ public:
 
     explicit TwipScale(double pixelsPerTwip = kMinimumPixelsPerTwip) : pixelsPerTwip_(pixelsPerTwip) {}
 
-    // Widened so that contentSize (what a control needs in pixels) fits in twipsSize.
-    void fit(QSize contentSize, QSize twipsSize);
+    // Widened so that contentSize (what a control needs in pixels) fits in TwipsSize.
+    void Fit(QSize contentSize, QSize twipsSize);
 
-    double pixelsPerTwip() const { return pixelsPerTwip_; }
-    int pixels(int twips) const;
-    QRect rect(int left, int top, int width, int height) const;
+    double PixelsPerTwip() const { return pixelsPerTwip_; }
+    int Pixels(int twips) const;
+    QRect Rect(int left, int top, int width, int height) const;
 
 private:
     double pixelsPerTwip_;

@@ -6,11 +6,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-void Qarvex::command1Click() {
+void Qarvex::Command1Click() {
     if (!binding::NewFile(u"Order"_s)) {
-        logFirstCallFailure();
+        LogFirstCallFailure();
         return;
     }
-    runSteps(order::kWriteSteps);
+    RunSteps(order::kWriteSteps);
     binding::ResetDocument();
 }

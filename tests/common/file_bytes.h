@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-std::string fileBytes(const std::filesystem::path& path);
+std::string FileBytes(const std::filesystem::path& path);
 
 // Creates or replaces the file at path with bytes, and nothing else; false when not all of them
 // could be written.
-bool putFileBytes(const std::filesystem::path& path, std::string_view bytes);
+bool PutFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // ASCII text as UTF-16LE behind its byte order mark: each byte followed by a zero byte.
-std::string utf16le(std::string_view ascii);
+std::string Utf16le(std::string_view ascii);

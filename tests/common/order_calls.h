@@ -7,5 +7,5 @@
 
 #include "order_steps.h"
 
-// Makes the step's call; a getAttribute fills fetched with the value cut at the first NUL.
-int32_t perform(const order::Step& step, std::string& fetched);
+// Makes the step's call; a kGetAttribute fills fetched with the value cut at the first NUL.
+int32_t Perform(const order::Step& step, std::string& fetched);

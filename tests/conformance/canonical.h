@@ -17,4 +17,4 @@ struct CanonicalElement {
 };
 
 // The root element of the canonical form in file; throws std::runtime_error when it is no XML.
-CanonicalElement readCanonical(const std::filesystem::path& file);
+CanonicalElement ReadCanonical(const std::filesystem::path& file);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class Expected { notWellFormed, wellFormed };
+enum class Expected { kNotWellFormed, kWellFormed };
 
 struct SuiteCase {
     std::string id;
@@ -18,4 +18,4 @@ struct SuiteCase {
 
 // The selected cases of the catalogue file (xmlconf.xml), in its order; throws std::runtime_error
 // when the catalogue cannot be read.
-std::vector<SuiteCase> standaloneCases(const std::filesystem::path& catalogue);
+std::vector<SuiteCase> StandaloneCases(const std::filesystem::path& catalogue);

@@ -23,7 +23,7 @@ namespace {
 // The size of KVZ_getAttribute's buffer.
 constexpr std::size_t kValueBuffer = 256;
 
-std::string lastError() {
+std::string LastError() {
     char* text = KVZ_getLastError();
     std::string result = text != nullptr ? text : "(null)";
     KVZ_freeText(text);
@@ -32,7 +32,7 @@ std::string lastError() {
 
 // Whether refused, the text of a refusal with root, is what the library says when only the root
 // is wrong: the refusal with otherRoot is the same text with root replaced by otherRoot once.
-bool refusedForTheRoot(const std::string& refused, const std::string& root, const std::string& withOther,
+bool RefusedForTheRoot(const std::string& refused, const std::string& root, const std::string& withOther,
                        const std::string& otherRoot) {
     for (std::size_t at = refused.find(root); at != std::string::npos; at = refused.find(root, at + 1)) {
         if (refused.substr(0, at) + otherRoot + refused.substr(at + root.size()) == withOther) return true;
@@ -40,43 +40,43 @@ bool refusedForTheRoot(const std::string& refused, const std::string& root, cons
     return false;
 }
 
-void expectRefused(const std::filesystem::path& file, const std::string& root) {
+void ExpectRefused(const std::filesystem::path& file, const std::string& root) {
     if (KVZ_readFile(file.c_str(), root.c_str()) != 0) {
         ADD_FAILURE() << file.string() << " is not well-formed, but it was loaded with the root \"" << root
                       << "\"";
         return;
     }
-    const std::string refused = lastError();
+    const std::string refused = LastError();
     // A refusal counts only when it is about the file and not about the root it was given.
     const std::string otherRoot = root + "-other";
     const bool loadedWithOther = KVZ_readFile(file.c_str(), otherRoot.c_str()) != 0;
-    EXPECT_FALSE(loadedWithOther || refusedForTheRoot(refused, root, lastError(), otherRoot))
+    EXPECT_FALSE(loadedWithOther || RefusedForTheRoot(refused, root, LastError(), otherRoot))
         << file.string() << " was refused only for its root \"" << root << "\": " << refused;
 }
 
-void expectValue(const std::string& name, const std::string& expected, const std::string& where) {
+void ExpectValue(const std::string& name, const std::string& expected, const std::string& where) {
     if (expected.size() > kValueBuffer) {
         ADD_FAILURE() << where << ": the value is longer than the " << kValueBuffer << "-byte buffer";
         return;
     }
     char buffer[kValueBuffer] = {};
     if (KVZ_getAttribute(name.c_str(), buffer) == 0) {
-        ADD_FAILURE() << where << ": " << lastError();
+        ADD_FAILURE() << where << ": " << LastError();
         return;
     }
     EXPECT_EQ(std::string(buffer, strnlen(buffer, sizeof buffer)), expected) << where;
 }
 
 // Checks the selected group, which is element at level, and then its children in order.
-void expectElement(const CanonicalElement& element, int32_t level, const std::string& where) {
-    expectValue(element.name, element.text, where + " text");
+void ExpectElement(const CanonicalElement& element, int32_t level, const std::string& where) {
+    ExpectValue(element.name, element.text, where + " text");
     for (const auto& [name, value] : element.attributes) {
         if (name == element.name) {
             // KVZ_getAttribute gives the text for the group's own name.
             ADD_FAILURE() << where << ": attribute \"" << name << "\" cannot be told from the text";
             continue;
         }
-        expectValue(name, value, where + " attribute \"" + name + "\"");
+        ExpectValue(name, value, where + " attribute \"" + name + "\"");
     }
     std::map<std::string, int> total;
     for (const CanonicalElement& child : element.children) ++total[child.name];
@@ -89,21 +89,21 @@ void expectElement(const CanonicalElement& element, int32_t level, const std::st
             selected = KVZ_getNextGroup(child.name.c_str(), level + 1) != 0;
         }
         if (!selected) {
-            ADD_FAILURE() << at << " is not there: " << lastError();
+            ADD_FAILURE() << at << " is not there: " << LastError();
             continue;
         }
-        expectElement(child, level + 1, at);
+        ExpectElement(child, level + 1, at);
         if (index + 1 == total[child.name]) {
             EXPECT_EQ(KVZ_getNextGroup(child.name.c_str(), level + 1), 0) << at << " is followed by one more";
         }
     }
 }
 
-void expectCanonical(const SuiteCase& test, const std::string& root) {
-    const CanonicalElement canonical = readCanonical(test.canonical);
+void ExpectCanonical(const SuiteCase& test, const std::string& root) {
+    const CanonicalElement canonical = ReadCanonical(test.canonical);
     ASSERT_EQ(root, canonical.name) << test.file.string() << ": the first start tag is not the root";
-    ASSERT_NE(KVZ_getFrstGroup(root.c_str(), 0), 0) << test.file.string() << ": " << lastError();
-    expectElement(canonical, 0,
+    ASSERT_NE(KVZ_getFrstGroup(root.c_str(), 0), 0) << test.file.string() << ": " << LastError();
+    ExpectElement(canonical, 0,
                   test.file.string() + " (canonical " + test.canonical.filename().string() + "): /" + root);
 }
 
@@ -125,17 +125,17 @@ TEST_P(ConformanceTest, IsReadAsTheSuiteSays) {
     const SuiteCase& test = GetParam();
     // A file that is not there would be refused for that alone.
     ASSERT_TRUE(std::filesystem::is_regular_file(test.file)) << test.file.string() << " is missing";
-    const std::string root = firstStartTagName(test.file);
-    if (test.expected == Expected::notWellFormed) {
-        expectRefused(test.file, root);
+    const std::string root = FirstStartTagName(test.file);
+    if (test.expected == Expected::kNotWellFormed) {
+        ExpectRefused(test.file, root);
         return;
     }
     ASSERT_NE(KVZ_readFile(test.file.c_str(), root.c_str()), 0)
-        << test.file.string() << " is well-formed, but: " << lastError();
-    if (!test.canonical.empty()) expectCanonical(test, root);
+        << test.file.string() << " is well-formed, but: " << LastError();
+    if (!test.canonical.empty()) ExpectCanonical(test, root);
 }
 
-std::string caseName(const ::testing::TestParamInfo<SuiteCase>& info) {
+std::string CaseName(const ::testing::TestParamInfo<SuiteCase>& info) {
     std::string name = info.param.id;
     for (char& c : name) {
         if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
@@ -143,25 +143,26 @@ std::string caseName(const ::testing::TestParamInfo<SuiteCase>& info) {
     return name;
 }
 
-enum class Part { notWellFormed, wellFormed, canonical };
+enum class Part { kNotWellFormed, kWellFormed, kCanonical };
 
 // The cases of one part, so that each part's figure can be read from ctest on its own.
-std::vector<SuiteCase> casesOf(Part part) {
-    static const std::vector<SuiteCase> all = standaloneCases(XMLCONF_CATALOGUE);
+std::vector<SuiteCase> CasesOf(Part part) {
+    static const std::vector<SuiteCase> kAll = StandaloneCases(XMLCONF_CATALOGUE);
     std::vector<SuiteCase> cases;
-    for (const SuiteCase& test : all) {
-        const Part its = test.expected == Expected::notWellFormed ? Part::notWellFormed
-                         : test.canonical.empty()                 ? Part::wellFormed
-                                                                  : Part::canonical;
+    for (const SuiteCase& test : kAll) {
+        const Part its = test.expected == Expected::kNotWellFormed ? Part::kNotWellFormed
+                         : test.canonical.empty()                  ? Part::kWellFormed
+                                                                   : Part::kCanonical;
         if (its == part) cases.push_back(test);
     }
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(NotWellFormed, ConformanceTest, ::testing::ValuesIn(casesOf(Part::notWellFormed)),
-                         caseName);
-INSTANTIATE_TEST_SUITE_P(WellFormed, ConformanceTest, ::testing::ValuesIn(casesOf(Part::wellFormed)),
-                         caseName);
-INSTANTIATE_TEST_SUITE_P(Canonical, ConformanceTest, ::testing::ValuesIn(casesOf(Part::canonical)), caseName);
+INSTANTIATE_TEST_SUITE_P(NotWellFormed, ConformanceTest, ::testing::ValuesIn(CasesOf(Part::kNotWellFormed)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(WellFormed, ConformanceTest, ::testing::ValuesIn(CasesOf(Part::kWellFormed)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Canonical, ConformanceTest, ::testing::ValuesIn(CasesOf(Part::kCanonical)),
+                         CaseName);
 
 }  // namespace

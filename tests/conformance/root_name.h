@@ -9,4 +9,4 @@
 // The name in UTF-8; empty when the file has no start tag. The text is decoded from UTF-16 by its
 // byte order mark or first characters, else from the encoding that its XML declaration names
 // when iconv knows it.
-std::string firstStartTagName(const std::filesystem::path& file);
+std::string FirstStartTagName(const std::filesystem::path& file);

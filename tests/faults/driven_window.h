@@ -13,13 +13,13 @@
 
 class DrivenWindow : public Qarvex {
 public:
-    void write() { QTest::mouseClick(control<QPushButton>(*this, "Command1"), Qt::LeftButton); }
-    void read() { QTest::mouseClick(control<QPushButton>(*this, "Command2"), Qt::LeftButton); }
+    void Write() { QTest::mouseClick(FindControl<QPushButton>(*this, "Command1"), Qt::LeftButton); }
+    void Read() { QTest::mouseClick(FindControl<QPushButton>(*this, "Command2"), Qt::LeftButton); }
 };
 
 // A command's closing reset has run: the library holds no document to select anything in.
-inline void expectNoCurrentDocument() {
+inline void ExpectNoCurrentDocument() {
     EXPECT_EQ(KVZ_getFrstGroup("Order", 0), 0) << "a document is still current";
-    EXPECT_EQ(binding::takeSharedText(KVZ_getLastError()),
+    EXPECT_EQ(binding::TakeSharedText(KVZ_getLastError()),
               QStringLiteral("no document to select group \"Order\" in"));
 }

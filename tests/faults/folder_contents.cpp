@@ -2,7 +2,7 @@
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> folderContents(const fs::path& folder) {
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
     std::map<std::string, std::string> contents;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         const std::string name = entry.path().lexically_relative(folder).string();
@@ -13,7 +13,7 @@ std::map<std::string, std::string> folderContents(const fs::path& folder) {
         } else if (entry.is_fifo()) {
             contents[name] = "(FIFO)";  // reading it would wait for a writer
         } else {
-            contents[name] = fileBytes(entry.path());
+            contents[name] = FileBytes(entry.path());
         }
     }
     return contents;

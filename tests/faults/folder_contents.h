@@ -9,4 +9,4 @@
 
 // Every entry under folder by its path relative to folder: a file's bytes, a link's target
 // after "-> ", "(folder)" for a folder, "(FIFO)" for a FIFO.
-std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder);

@@ -42,22 +42,22 @@ const ErrorText kErrorTexts[] = {
 
 class ForgedLineTest : public ::testing::TestWithParam<ErrorText> {
 protected:
-    TempFolder folder;
+    TempFolder folder_;
 };
 
 TEST_P(ForgedLineTest, EveryFailedCallIsOneLine) {
     const ErrorText& error = GetParam();
-    recorder::clear();
+    recorder::Clear();
     DrivenWindow window;
-    recorder::setLastError(error.text);
+    recorder::SetLastError(error.text);
     // The write's first call fails: its line is the bare text. Every step of the read fails: 24
     // lines, each a 15-character label and the text in brackets.
-    recorder::setAnswers(
+    recorder::SetAnswers(
         [](const recorder::Call& call, std::size_t) { return call.name == "KVZ_readFile" ? 1 : 0; });
-    window.write();
-    window.read();
+    window.Write();
+    window.Read();
 
-    const QStringList lines = logLines(u"Qarvex.log"_s);
+    const QStringList lines = LogLines(u"Qarvex.log"_s);
     ASSERT_EQ(lines.size(), 1 + 1 + 24);
     const QString written = QString::fromStdString(error.written);
     EXPECT_EQ(lines[1], written);

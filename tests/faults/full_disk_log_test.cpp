@@ -52,19 +52,19 @@ const AfterACutLine kAfterACutLine[] = {
 
 class FullDiskLogTest : public ::testing::TestWithParam<AfterACutLine> {
 protected:
-    TempFolder folder;
+    TempFolder folder_;
 };
 
 TEST_P(FullDiskLogTest, ALineCutShortAnswersZeroAndTheNextStandsAlone) {
-    if (!privateMountsAllowed()) GTEST_SKIP() << "a disk of the test's own needs a mount namespace (root)";
+    if (!PrivateMountsAllowed()) GTEST_SKIP() << "a disk of the test's own needs a mount namespace (root)";
     const AfterACutLine& after = GetParam();
     const auto logOnAFullDisk = [&] {
         fs::create_directory("disk");
-        ASSERT_NO_FATAL_FAILURE(mountPrivateDisk("disk", 64 << 10));
+        ASSERT_NO_FATAL_FAILURE(MountPrivateDisk("disk", 64 << 10));
         fs::current_path("disk");
         ASSERT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 1);
         ASSERT_EQ(Tolvix_P("first"), 1);
-        ASSERT_NO_FATAL_FAILURE(fillDisk("filler"));
+        ASSERT_NO_FATAL_FAILURE(FillDisk("filler"));
 
         EXPECT_EQ(Tolvix_P(kLongLine.c_str()), 0);
         EXPECT_EQ(Tolvix_P("no room at all"), 0);
@@ -74,7 +74,7 @@ TEST_P(FullDiskLogTest, ALineCutShortAnswersZeroAndTheNextStandsAlone) {
         EXPECT_EQ(Tolvix_P("next"), 1);
         EXPECT_EQ(Tolvix_Term(), 1);
 
-        const QStringList lines = logLines(u"Qarvex.log"_s);
+        const QStringList lines = LogLines(u"Qarvex.log"_s);
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines[0], u"first"_s);
         ASSERT_TRUE(lines[1].endsWith(after.glued)) << lines[1].toStdString();
@@ -84,7 +84,7 @@ TEST_P(FullDiskLogTest, ALineCutShortAnswersZeroAndTheNextStandsAlone) {
         EXPECT_TRUE(kLongLine.starts_with(fragment)) << fragment;
         EXPECT_EQ(lines.mid(2), after.rest);
     };
-    EXPECT_TRUE(runInChild(logOnAFullDisk, std::chrono::seconds(60)));
+    EXPECT_TRUE(RunInChild(logOnAFullDisk, std::chrono::seconds(60)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullDiskLogTest, ::testing::ValuesIn(kAfterACutLine),

@@ -36,7 +36,7 @@ constexpr auto kTimeLimit = 60s;
 // The address space a memory-limited read may add to what the process already has.
 constexpr rlim_t kHeadroom = 64 << 20;
 
-enum class Layout { file, folder, fifo, symlinkLoop, sparseFile };
+enum class Layout { kFile, kFolder, kFifo, kSymlinkLoop, kSparseFile };
 
 struct HostileFile {
     const char* label;
@@ -51,7 +51,7 @@ struct HostileFile {
 
 void PrintTo(const HostileFile& hostile, std::ostream* out) { *out << hostile.label; }
 
-std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
+std::string Replaced(std::string_view text, std::string_view from, std::string_view to) {
     std::string result(text);
     for (std::size_t at = result.find(from); at != std::string::npos;
          at = result.find(from, at + to.size())) {
@@ -61,15 +61,15 @@ std::string replaced(std::string_view text, std::string_view from, std::string_v
 }
 
 // The order document with every occurrence of one piece swapped for another.
-std::function<std::string()> order(std::string_view from, std::string_view to) {
-    return [=] { return replaced(orderXml(), from, to); };
+std::function<std::string()> Order(std::string_view from, std::string_view to) {
+    return [=] { return Replaced(OrderXml(), from, to); };
 }
 
-std::function<std::string()> bytes(std::string_view text) {
+std::function<std::string()> Bytes(std::string_view text) {
     return [=] { return std::string(text); };
 }
 
-std::string repeated(std::string_view piece, std::size_t times) {
+std::string Repeated(std::string_view piece, std::size_t times) {
     std::string result;
     result.reserve(piece.size() * times);
     for (std::size_t i = 0; i < times; ++i) result += piece;
@@ -81,8 +81,8 @@ const QString kHeadingOnly = u"1st read"_s;
 
 // What a read shows of the order document with some values shown differently; an empty
 // replacement drops the line.
-QString shownWith(std::initializer_list<std::pair<QString, QString>> lines = {}) {
-    QString shown = kHeadingOnly + orderValueLines();
+QString ShownWith(std::initializer_list<std::pair<QString, QString>> lines = {}) {
+    QString shown = kHeadingOnly + OrderValueLines();
     for (const auto& [line, replacement] : lines) {
         shown.replace(u"\r\n"_s + line, replacement.isEmpty() ? QString() : u"\r\n"_s + replacement);
     }
@@ -90,28 +90,28 @@ QString shownWith(std::initializer_list<std::pair<QString, QString>> lines = {})
 }
 
 // Ten times the one before, nine times over: &lol9; would be 3 GB of text.
-std::string entityBomb() {
+std::string EntityBomb() {
     std::string doctype = "<!DOCTYPE Order [\n  <!ENTITY lol0 \"lol\">\n";
     for (int i = 1; i <= 9; ++i) {
         const std::string reference = "&lol" + std::to_string(i - 1) + ";";
-        doctype += "  <!ENTITY lol" + std::to_string(i) + " \"" + repeated(reference, 10) + "\">\n";
+        doctype += "  <!ENTITY lol" + std::to_string(i) + " \"" + Repeated(reference, 10) + "\">\n";
     }
     doctype += "]>\n";
-    return replaced(replaced(orderXml(), "<Order ", doctype + "<Order "), "Acme Ltd", "&lol9;");
+    return Replaced(Replaced(OrderXml(), "<Order ", doctype + "<Order "), "Acme Ltd", "&lol9;");
 }
 
 // One entity of 64 kB, referenced 4096 times: 256 MB of text from a file of 100 kB, with no
 // nesting for a limit on depth to catch.
-std::string quadraticBlowup() {
+std::string QuadraticBlowup() {
     const std::string doctype =
         "<!DOCTYPE Order [\n  <!ENTITY big \"" + std::string(64 << 10, 'x') + "\">\n]>\n";
-    return replaced(replaced(orderXml(), "<Order ", doctype + "<Order "), "Acme Ltd",
-                    repeated("&big;", 4096));
+    return Replaced(Replaced(OrderXml(), "<Order ", doctype + "<Order "), "Acme Ltd",
+                    Repeated("&big;", 4096));
 }
 
 // A document type and entities that name the local file and the address; an entity that is not
 // declared at all.
-std::string externalEntities() {
+std::string ExternalEntities() {
     const std::string doctype =
         "<!DOCTYPE Order SYSTEM \"{web}/order.dtd\" [\n"
         "  <!ENTITY secret SYSTEM \"{secret}\">\n"
@@ -119,10 +119,10 @@ std::string externalEntities() {
         "  <!ENTITY % parameter SYSTEM \"{web}/parameter.dtd\">\n"
         "  %parameter;\n"
         "]>\n";
-    std::string text = replaced(orderXml(), "<Order ", doctype + "<Order ");
-    text = replaced(text, "Acme Ltd", "&secret;");
-    text = replaced(text, "\"1234A\"", "\"&undeclared;\"");
-    return replaced(text, "Production-Class Widget A", "&remote;");
+    std::string text = Replaced(OrderXml(), "<Order ", doctype + "<Order ");
+    text = Replaced(text, "Acme Ltd", "&secret;");
+    text = Replaced(text, "\"1234A\"", "\"&undeclared;\"");
+    return Replaced(text, "Production-Class Widget A", "&remote;");
 }
 
 const std::string kMegabyte(1 << 20, 'x');
@@ -130,112 +130,112 @@ const std::string kMegabyte(1 << 20, 'x');
 const QString kMegabyteTooLong = u" is 1048576 bytes; at most %1 fit]"_s.arg(KVZ_VALUE_SIZE);
 
 const HostileFile kHostileFiles[] = {
-    {"empty", Layout::file, bytes(""), kHeadingOnly, {u"\"Qarvex.xml\" is empty"_s}},
+    {"empty", Layout::kFile, Bytes(""), kHeadingOnly, {u"\"Qarvex.xml\" is empty"_s}},
     {"notText",
-     Layout::file,
-     bytes(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8\xff\xe0", 24)),
+     Layout::kFile,
+     Bytes(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8\xff\xe0", 24)),
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 1, column 1: byte 0x89 is not valid UTF-8"_s}},
     {"cutOff",
-     Layout::file,
-     [] { return std::string(orderXml().substr(0, orderXml().size() / 2)); },
+     Layout::kFile,
+     [] { return std::string(OrderXml().substr(0, OrderXml().size() / 2)); },
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 7, column 36: no element found"_s}},
     {"otherRoot",
-     Layout::file,
-     order("Order", "Invoice"),
+     Layout::kFile,
+     Order("Order", "Invoice"),
      kHeadingOnly,
      {u"root of \"Qarvex.xml\" is \"Invoice\", expected \"Order\""_s}},
     {"unclosedTags",
-     Layout::file,
-     [] { return replaced(replaced(orderXml(), "</Description>", ""), "</Order>\n", ""); },
+     Layout::kFile,
+     [] { return Replaced(Replaced(OrderXml(), "</Description>", ""), "</Order>\n", ""); },
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 9, column 5: mismatched tag"_s}},
     {"mismatchedTags",
-     Layout::file,
-     order("</Date>", "</date>"),
+     Layout::kFile,
+     Order("</Date>", "</date>"),
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 3, column 19: mismatched tag"_s}},
     // Entities are expanded, but not without bound: a file whose entities would make far more
     // text than it has itself is refused.
     {"entityBomb",
-     Layout::file,
-     entityBomb,
+     Layout::kFile,
+     EntityBomb,
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 16, column 24: limit on input amplification factor (from DTD and entities) breached"_s}},
     {"quadraticBlowup",
-     Layout::file,
-     quadraticBlowup,
+     Layout::kFile,
+     QuadraticBlowup,
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 7, column 654: limit on input amplification factor (from DTD and entities) breached"_s}},
     // An external entity is never opened; it shows as its reference, as does one that only the
     // unread external subset could declare.
     {"externalEntities",
-     Layout::file,
-     externalEntities,
-     shownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &secret;"_s},
+     Layout::kFile,
+     ExternalEntities,
+     ShownWith({{u"  Customer      = Acme Ltd"_s, u"  Customer      = &secret;"_s},
                 {u"  Customer ID   = 1234A"_s, u"  Customer ID   = &undeclared;"_s},
                 {u"    Description = Production-Class Widget A"_s, u"    Description = &remote;"_s}}),
      {}},
     {"millionLevelsDeep",
-     Layout::file,
+     Layout::kFile,
      [] {
-         const std::string deep = "<Deep>" + repeated("<a>", 1000000) + repeated("</a>", 1000000) + "</Deep>";
-         return replaced(orderXml(), "</Order>", deep + "</Order>");
+         const std::string deep = "<Deep>" + Repeated("<a>", 1000000) + Repeated("</a>", 1000000) + "</Deep>";
+         return Replaced(OrderXml(), "</Order>", deep + "</Order>");
      },
-     shownWith(),
+     ShownWith(),
      {}},
     {"hundredThousandAttributes",
-     Layout::file,
+     Layout::kFile,
      [] {
          std::string many = "<Many";
          for (int i = 0; i < 100000; ++i) many += " a" + std::to_string(i) + "=\"1\"";
-         return replaced(orderXml(), "</Order>", many + "/></Order>");
+         return Replaced(OrderXml(), "</Order>", many + "/></Order>");
      },
-     shownWith(),
+     ShownWith(),
      {}},
     {"megabyteValues",
-     Layout::file,
+     Layout::kFile,
      [] {
-         const std::string attribute = replaced(orderXml(), "\"1234A\"", "\"" + kMegabyte + "\"");
-         return replaced(attribute, "Production-Class Widget A", kMegabyte);
+         const std::string attribute = Replaced(OrderXml(), "\"1234A\"", "\"" + kMegabyte + "\"");
+         return Replaced(attribute, "Production-Class Widget A", kMegabyte);
      },
-     shownWith({{u"  Customer ID   = 1234A"_s, {}}, {u"    Description = Production-Class Widget A"_s, {}}}),
+     ShownWith({{u"  Customer ID   = 1234A"_s, {}}, {u"    Description = Production-Class Widget A"_s, {}}}),
      {u"  Customer ID  [value of attribute \"ID\" of group \"Customer\""_s + kMegabyteTooLong,
       u"    Description[text of group \"Description\""_s + kMegabyteTooLong}},
     {"utf16WithByteOrderMark",
-     Layout::file,
-     [] { return utf16le(replaced(orderXml(), "UTF-8", "UTF-16")); },
-     shownWith(),
+     Layout::kFile,
+     [] { return Utf16le(Replaced(OrderXml(), "UTF-8", "UTF-16")); },
+     ShownWith(),
      {}},
     // Bytes that are not UTF-8 in a file that says it is.
     {"notUtf8",
-     Layout::file,
-     order("Acme Ltd", "M\xFCller Ltd"),
+     Layout::kFile,
+     Order("Acme Ltd", "M\xFCller Ltd"),
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 4, column 25: byte 0xFC is not valid UTF-8"_s}},
-    {"folder", Layout::folder, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is a folder"_s}},
-    {"fifo", Layout::fifo, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is not a regular file"_s}},
+    {"folder", Layout::kFolder, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is a folder"_s}},
+    {"fifo", Layout::kFifo, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is not a regular file"_s}},
     {"symlinkLoop",
-     Layout::symlinkLoop,
+     Layout::kSymlinkLoop,
      nullptr,
      kHeadingOnly,
      {u"cannot read \"Qarvex.xml\": Too many levels of symbolic links"_s}},
     {"tooLargeForMemory",
-     Layout::sparseFile,
+     Layout::kSparseFile,
      nullptr,
      kHeadingOnly,
      {u"cannot read \"Qarvex.xml\": out of memory"_s},
      true},
     {"treeTooLargeForMemory",
-     Layout::file,
-     [] { return "<Order>" + repeated("<a/>", 4 << 20) + "</Order>"; },
+     Layout::kFile,
+     [] { return "<Order>" + Repeated("<a/>", 4 << 20) + "</Order>"; },
      kHeadingOnly,
      {u"cannot read \"Qarvex.xml\": out of memory"_s},
      true},
     // The mistake is reported, not the memory that finding its line and column would take.
     {"mistakeAtTheEndOfALargeFile",
-     Layout::file,
+     Layout::kFile,
      [] { return "<Order>" + std::string(40 << 20, 'x') + "</Ordr>"; },
      kHeadingOnly,
      {u"\"Qarvex.xml\" line 1, column 41943050: mismatched tag"_s},
@@ -267,17 +267,17 @@ public:
     Tripwires(const Tripwires&) = delete;
     Tripwires& operator=(const Tripwires&) = delete;
 
-    std::string withUrls(const std::string& text) const {
-        return replaced(replaced(text, "{secret}", "file://" + secret_.string()), "{web}", web_);
+    std::string WithUrls(const std::string& text) const {
+        return Replaced(Replaced(text, "{secret}", "file://" + secret_.string()), "{web}", web_);
     }
 
-    void expectNothingOf(const QString& text) const {
+    void ExpectNothingOf(const QString& text) const {
         for (const std::string& trace : {std::string(kSecretText), secret_.string(), web_.substr(7)}) {
             EXPECT_FALSE(text.contains(QString::fromStdString(trace))) << trace;
         }
     }
 
-    void expectUntouched() const {
+    void ExpectUntouched() const {
         char event[sizeof(inotify_event) + NAME_MAX + 1];
         EXPECT_LT(::read(watch_, event, sizeof event), 0) << "the local file was opened or read";
         pollfd pending{listener_, POLLIN, 0};
@@ -293,7 +293,7 @@ private:
 };
 
 // What the read may not change: what the entry is, which one it is, its size and its time.
-std::string fingerprint(const char* path) {
+std::string Fingerprint(const char* path) {
     struct stat status {};
     if (::lstat(path, &status) != 0) return "missing";
     return std::to_string(status.st_mode) + " " + std::to_string(status.st_ino) + " " +
@@ -301,7 +301,7 @@ std::string fingerprint(const char* path) {
            std::to_string(status.st_mtim.tv_nsec);
 }
 
-rlim_t addressSpaceInUse() {
+rlim_t AddressSpaceInUse() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
@@ -311,37 +311,37 @@ rlim_t addressSpaceInUse() {
 }
 
 // The read command with at most kHeadroom more address space than the process has now.
-void readWithLittleMemory(DrivenWindow& window) {
+void ReadWithLittleMemory(DrivenWindow& window) {
     rlimit previous{};
     ASSERT_EQ(::getrlimit(RLIMIT_AS, &previous), 0);
     rlimit tight = previous;
-    tight.rlim_cur = addressSpaceInUse() + kHeadroom;
+    tight.rlim_cur = AddressSpaceInUse() + kHeadroom;
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
-    window.read();
+    window.Read();
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &previous), 0);
 }
 
 class HostileFileTest : public ::testing::TestWithParam<HostileFile> {
 protected:
-    void layOut(const HostileFile& hostile) {
+    void LayOut(const HostileFile& hostile) {
         switch (hostile.layout) {
-            case Layout::file: {
-                const std::string text = tripwires.withUrls(hostile.bytes());
-                putFileBytes("Qarvex.xml", text);
+            case Layout::kFile: {
+                const std::string text = tripwires_.WithUrls(hostile.bytes());
+                PutFileBytes("Qarvex.xml", text);
                 break;
             }
-            case Layout::folder: fs::create_directory("Qarvex.xml"); break;
-            case Layout::fifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0644), 0); break;
-            case Layout::symlinkLoop: fs::create_symlink("Qarvex.xml", "Qarvex.xml"); break;
-            case Layout::sparseFile:
+            case Layout::kFolder: fs::create_directory("Qarvex.xml"); break;
+            case Layout::kFifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0644), 0); break;
+            case Layout::kSymlinkLoop: fs::create_symlink("Qarvex.xml", "Qarvex.xml"); break;
+            case Layout::kSparseFile:
                 std::ofstream("Qarvex.xml");
                 fs::resize_file("Qarvex.xml", std::uintmax_t(16) << 30);
                 break;
         }
     }
 
-    TempFolder folder;
-    Tripwires tripwires{folder.path().string()};
+    TempFolder folder_;
+    Tripwires tripwires_{folder_.Path().string()};
 };
 
 TEST_P(HostileFileTest, ShowsWhatItHoldsLogsWhatIsWrongAndTheWindowWorksOn) {
@@ -351,32 +351,32 @@ TEST_P(HostileFileTest, ShowsWhatItHoldsLogsWhatIsWrongAndTheWindowWorksOn) {
     // allocation that fails.
     if (hostile.memoryLimited) GTEST_SKIP() << "an address space limit and the address sanitizer do not mix";
 #endif
-    ASSERT_NO_FATAL_FAILURE(layOut(hostile));
-    const std::string before = fingerprint("Qarvex.xml");
+    ASSERT_NO_FATAL_FAILURE(LayOut(hostile));
+    const std::string before = Fingerprint("Qarvex.xml");
 
     const auto readThenWriteAndRead = [&] {
         DrivenWindow window;
         if (hostile.memoryLimited) {
-            readWithLittleMemory(window);
+            ReadWithLittleMemory(window);
         } else {
-            window.read();
+            window.Read();
         }
-        const QString shown = window.text6();
-        const QStringList log = logLines(u"Qarvex.log"_s);
+        const QString shown = window.ShownText();
+        const QStringList log = LogLines(u"Qarvex.log"_s);
         EXPECT_EQ(shown, hostile.shown);
         EXPECT_EQ(log.mid(1), hostile.logged);
-        tripwires.expectNothingOf(shown);
-        tripwires.expectNothingOf(log.join(u'\n'));
-        EXPECT_EQ(fingerprint("Qarvex.xml"), before) << "the read changed Qarvex.xml";
+        tripwires_.ExpectNothingOf(shown);
+        tripwires_.ExpectNothingOf(log.join(u'\n'));
+        EXPECT_EQ(Fingerprint("Qarvex.xml"), before) << "the read changed Qarvex.xml";
 
         fs::remove_all("Qarvex.xml");
-        window.write();
-        window.read();
-        EXPECT_EQ(window.text6(), u"2nd read"_s + orderValueLines());
-        EXPECT_EQ(logLines(u"Qarvex.log"_s), log);
+        window.Write();
+        window.Read();
+        EXPECT_EQ(window.ShownText(), u"2nd read"_s + OrderValueLines());
+        EXPECT_EQ(LogLines(u"Qarvex.log"_s), log);
     };
-    EXPECT_TRUE(runInChild(readThenWriteAndRead, kTimeLimit));
-    tripwires.expectUntouched();
+    EXPECT_TRUE(RunInChild(readThenWriteAndRead, kTimeLimit));
+    tripwires_.ExpectUntouched();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(kHostileFiles),

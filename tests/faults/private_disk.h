@@ -9,13 +9,13 @@
 
 // Whether this process may make a mount namespace of its own (root may); tried once, in a
 // child process.
-bool privateMountsAllowed();
+bool PrivateMountsAllowed();
 
 // Mounts a tmpfs of size bytes on folder, in a new mount namespace of the calling process.
-void mountPrivateDisk(const std::filesystem::path& folder, std::size_t size);
+void MountPrivateDisk(const std::filesystem::path& folder, std::size_t size);
 
 // Writes to file until the disk it is on has no room left, not a byte.
-void fillDisk(const std::filesystem::path& file);
+void FillDisk(const std::filesystem::path& file);
 
 // Makes the disk mounted on folder read-only, or writable again.
-void remountPrivateDisk(const std::filesystem::path& folder, bool readOnly);
+void RemountPrivateDisk(const std::filesystem::path& folder, bool readOnly);

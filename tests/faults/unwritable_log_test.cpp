@@ -24,36 +24,36 @@ TEST(UnwritableLog, AFolderInItsPlaceLeavesTheProgramWorking) {
     TempFolder folder;
     fs::create_directory("Qarvex.log");
     DrivenWindow window;
-    window.read();  // no Qarvex.xml yet: a failure with nowhere to be logged
-    EXPECT_EQ(window.text6(), u"1st read"_s);
-    window.write();
-    window.read();
-    EXPECT_EQ(window.text6(), u"2nd read"_s + orderValueLines());
-    EXPECT_EQ(folderContents("."), (Contents{{"Qarvex.log", "(folder)"}, {"Qarvex.xml", orderXml()}}));
+    window.Read();  // no Qarvex.xml yet: a failure with nowhere to be logged
+    EXPECT_EQ(window.ShownText(), u"1st read"_s);
+    window.Write();
+    window.Read();
+    EXPECT_EQ(window.ShownText(), u"2nd read"_s + OrderValueLines());
+    EXPECT_EQ(FolderContents("."), (Contents{{"Qarvex.log", "(folder)"}, {"Qarvex.xml", OrderXml()}}));
 }
 
 TEST(UnwritableLog, InAReadOnlyFolderReadsWorkAndTheWriteFailsCleanly) {
-    if (!privateMountsAllowed())
+    if (!PrivateMountsAllowed())
         GTEST_SKIP() << "a read-only disk of the test's own needs a mount namespace (root)";
     TempFolder folder;
     const auto runInAReadOnlyFolder = [] {
         fs::create_directory("disk");
-        ASSERT_NO_FATAL_FAILURE(mountPrivateDisk("disk", 64 << 10));
-        putFileBytes("disk/Qarvex.xml", orderXml());
-        ASSERT_NO_FATAL_FAILURE(remountPrivateDisk("disk", true));
+        ASSERT_NO_FATAL_FAILURE(MountPrivateDisk("disk", 64 << 10));
+        PutFileBytes("disk/Qarvex.xml", OrderXml());
+        ASSERT_NO_FATAL_FAILURE(RemountPrivateDisk("disk", true));
         fs::current_path("disk");
 
         DrivenWindow window;
-        window.read();
-        EXPECT_EQ(window.text6(), u"1st read"_s + orderValueLines());
-        window.write();
+        window.Read();
+        EXPECT_EQ(window.ShownText(), u"1st read"_s + OrderValueLines());
+        window.Write();
         // No log, no temporary file, the file as it was.
-        EXPECT_EQ(folderContents("."), (Contents{{"Qarvex.xml", orderXml()}}));
-        expectNoCurrentDocument();
-        window.read();
-        EXPECT_EQ(window.text6(), u"2nd read"_s + orderValueLines());
+        EXPECT_EQ(FolderContents("."), (Contents{{"Qarvex.xml", OrderXml()}}));
+        ExpectNoCurrentDocument();
+        window.Read();
+        EXPECT_EQ(window.ShownText(), u"2nd read"_s + OrderValueLines());
     };
-    EXPECT_TRUE(runInChild(runInAReadOnlyFolder, std::chrono::seconds(60)));
+    EXPECT_TRUE(RunInChild(runInAReadOnlyFolder, std::chrono::seconds(60)));
 }
 
 }  // namespace

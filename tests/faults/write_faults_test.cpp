@@ -42,20 +42,20 @@ void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.label; 
 const WriteFault kWriteFaults[] = {
     {"folderCannotBeWritten",
      [] {
-         putFileBytes("Qarvex.xml", kEarlierXml);
-         remountPrivateDisk(fs::current_path(), true);
+         PutFileBytes("Qarvex.xml", kEarlierXml);
+         RemountPrivateDisk(fs::current_path(), true);
      },
-     [] { remountPrivateDisk(fs::current_path(), false); }, "Read-only file system"},
+     [] { RemountPrivateDisk(fs::current_path(), false); }, "Read-only file system"},
     {"diskFull",
      [] {
-         putFileBytes("Qarvex.xml", kEarlierXml);
-         fillDisk("filler");
+         PutFileBytes("Qarvex.xml", kEarlierXml);
+         FillDisk("filler");
      },
      [] { fs::remove("filler"); }, "No space left on device"},
     {"fileIsAFolder",
      [] {
          fs::create_directory("Qarvex.xml");
-         putFileBytes("Qarvex.xml/kept", kEarlierXml);
+         PutFileBytes("Qarvex.xml/kept", kEarlierXml);
      },
      [] { fs::remove_all("Qarvex.xml"); }, "Is a directory"},
     {"fileIsAFifo", [] { ASSERT_EQ(::mkfifo("Qarvex.xml", 0644), 0) << std::strerror(errno); },
@@ -64,36 +64,36 @@ const WriteFault kWriteFaults[] = {
 
 class WriteFaultTest : public ::testing::TestWithParam<WriteFault> {
 protected:
-    TempFolder folder;
+    TempFolder folder_;
 };
 
 TEST_P(WriteFaultTest, KeepsTheEarlierFileLogsTheCauseAndResets) {
-    if (!privateMountsAllowed()) GTEST_SKIP() << "a disk of the test's own needs a mount namespace (root)";
+    if (!PrivateMountsAllowed()) GTEST_SKIP() << "a disk of the test's own needs a mount namespace (root)";
     const WriteFault& fault = GetParam();
     const auto writeOnTheFaultyDisk = [&] {
         fs::create_directory("disk");
-        ASSERT_NO_FATAL_FAILURE(mountPrivateDisk("disk", kDiskSize));
+        ASSERT_NO_FATAL_FAILURE(MountPrivateDisk("disk", kDiskSize));
         // The log lives off the disk, so that the fault cannot keep it from telling of the fault.
         fs::create_symlink("../Qarvex.log", "disk/Qarvex.log");
         fs::current_path("disk");
         ASSERT_NO_FATAL_FAILURE(fault.arrange());
-        const auto before = folderContents(".");
+        const auto before = FolderContents(".");
 
         DrivenWindow window;
-        window.write();
-        EXPECT_EQ(folderContents("."), before);
+        window.Write();
+        EXPECT_EQ(FolderContents("."), before);
         const QString line = u"[cannot write \"Qarvex.xml\": "_s + QString::fromUtf8(fault.cause) + u"]"_s;
-        EXPECT_EQ(logLines(u"Qarvex.log"_s).mid(1), QStringList{line});
-        expectNoCurrentDocument();
+        EXPECT_EQ(LogLines(u"Qarvex.log"_s).mid(1), QStringList{line});
+        ExpectNoCurrentDocument();
 
         ASSERT_NO_FATAL_FAILURE(fault.clear());
-        window.write();
-        window.read();
-        EXPECT_EQ(window.text6(), u"1st read"_s + orderValueLines());
-        EXPECT_EQ(fileBytes("Qarvex.xml"), orderXml());
-        EXPECT_EQ(logLines(u"Qarvex.log"_s).size(), 2);
+        window.Write();
+        window.Read();
+        EXPECT_EQ(window.ShownText(), u"1st read"_s + OrderValueLines());
+        EXPECT_EQ(FileBytes("Qarvex.xml"), OrderXml());
+        EXPECT_EQ(LogLines(u"Qarvex.log"_s).size(), 2);
     };
-    EXPECT_TRUE(runInChild(writeOnTheFaultyDisk, kTimeLimit));
+    EXPECT_TRUE(RunInChild(writeOnTheFaultyDisk, kTimeLimit));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest, ::testing::ValuesIn(kWriteFaults),
@@ -102,23 +102,23 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest, ::testing::ValuesIn(kWriteFault
 TEST(WriteThroughALink, ReplacesTheTargetAtomicallyAndTheLinkStays) {
     TempFolder folder;
     fs::create_directory("elsewhere");
-    putFileBytes("elsewhere/order.xml", kEarlierXml);
+    PutFileBytes("elsewhere/order.xml", kEarlierXml);
     fs::create_symlink("elsewhere/order.xml", "Qarvex.xml");
     // Whoever has the earlier file open keeps it whole: it is replaced, not written over.
     std::ifstream earlierReader("elsewhere/order.xml", std::ios::binary);
 
     DrivenWindow window;
-    window.write();
-    auto after = folderContents(".");
+    window.Write();
+    auto after = FolderContents(".");
     after.erase("Qarvex.log");
     EXPECT_EQ(after, (std::map<std::string, std::string>{{"Qarvex.xml", "-> elsewhere/order.xml"},
                                                          {"elsewhere", "(folder)"},
-                                                         {"elsewhere/order.xml", orderXml()}}));
+                                                         {"elsewhere/order.xml", OrderXml()}}));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlierReader), {}), kEarlierXml);
 
-    window.read();
-    EXPECT_EQ(window.text6(), u"1st read"_s + orderValueLines());
-    EXPECT_EQ(logLines(u"Qarvex.log"_s).size(), 1);
+    window.Read();
+    EXPECT_EQ(window.ShownText(), u"1st read"_s + OrderValueLines());
+    EXPECT_EQ(LogLines(u"Qarvex.log"_s).size(), 1);
 }
 
 }  // namespace

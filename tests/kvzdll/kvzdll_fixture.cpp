@@ -11,44 +11,44 @@
 
 void KvzdllTest::TearDown() { KVZ_reset(); }
 
-std::string KvzdllTest::lastError() {
+std::string KvzdllTest::LastError() {
     char* text = KVZ_getLastError();
     std::string result = text != nullptr ? text : "(null)";
     KVZ_freeText(text);
     return result;
 }
 
-::testing::AssertionResult KvzdllTest::ok(int32_t result) {
+::testing::AssertionResult KvzdllTest::Ok(int32_t result) {
     if (result != 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "failed: " << lastError();
+    return ::testing::AssertionFailure() << "failed: " << LastError();
 }
 
-std::string KvzdllTest::failure(int32_t result) {
+std::string KvzdllTest::Failure(int32_t result) {
     EXPECT_EQ(result, 0) << "the call succeeded";
-    return lastError();
+    return LastError();
 }
 
-std::string KvzdllTest::value(const char* name) {
+std::string KvzdllTest::Value(const char* name) {
     char buffer[KVZ_VALUE_SIZE] = {};
-    EXPECT_TRUE(ok(KVZ_getAttribute(name, buffer))) << "getting " << name;
+    EXPECT_TRUE(Ok(KVZ_getAttribute(name, buffer))) << "getting " << name;
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
-std::vector<std::string> KvzdllTest::folderEntries(const std::filesystem::path& folder) const {
+std::vector<std::string> KvzdllTest::FolderEntries(const std::filesystem::path& folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.path() / folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-void KvzdllTest::expectWellFormed(const std::filesystem::path& path) {
+void KvzdllTest::ExpectWellFormed(const std::filesystem::path& path) {
     if (::access("/usr/bin/xmllint", X_OK) == 0) {
         const std::string command = "/usr/bin/xmllint --noout '" + path.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << fileBytes(path);
+        EXPECT_EQ(std::system(command.c_str()), 0) << FileBytes(path);
         return;
     }
     pugi::xml_document document;
-    EXPECT_TRUE(document.load_file(path.c_str())) << fileBytes(path);
+    EXPECT_TRUE(document.load_file(path.c_str())) << FileBytes(path);
 }

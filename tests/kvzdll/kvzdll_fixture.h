@@ -18,18 +18,18 @@ protected:
     void TearDown() override;
 
     // The library's last error text (the shared text is freed).
-    static std::string lastError();
+    static std::string LastError();
     // Success of an entry point, with the last error as the explanation of a failure.
-    static ::testing::AssertionResult ok(int32_t result);
+    static ::testing::AssertionResult Ok(int32_t result);
     // The last error after a call that must fail.
-    static std::string failure(int32_t result);
+    static std::string Failure(int32_t result);
     // KVZ_getAttribute(name) that must succeed, cut at the first NUL of the buffer.
-    static std::string value(const char* name);
+    static std::string Value(const char* name);
 
     // Names in the test folder, sorted, to see that no temporary file stays behind.
-    std::vector<std::string> folderEntries(const std::filesystem::path& folder = ".") const;
+    std::vector<std::string> FolderEntries(const std::filesystem::path& folder = ".") const;
     // Checks that path holds well-formed XML: with xmllint when it is installed, else pugixml.
-    static void expectWellFormed(const std::filesystem::path& path);
+    static void ExpectWellFormed(const std::filesystem::path& path);
 
     TempFolder folder_;
 };

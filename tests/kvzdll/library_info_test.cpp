@@ -19,15 +19,15 @@
 // which ends with exit, would leave one behind).
 namespace {
 
-std::string taken(char* text) {
-    std::string result = text != nullptr ? std::string(text, shared_text_length(text)) : "(null)";
+std::string Taken(char* text) {
+    std::string result = text != nullptr ? std::string(text, SharedTextLength(text)) : "(null)";
     KVZ_freeText(text);
     return result;
 }
 
 // The entry points that libs/kvzdll.h declares, of one kind: "provided", or "declared" (and not
 // provided), as the build took them from the header for the library's export list.
-std::set<std::string> headerEntryPoints(const std::string& kind) {
+std::set<std::string> HeaderEntryPoints(const std::string& kind) {
     std::set<std::string> names;
     std::ifstream in(KVZDLL_ENTRY_POINTS);
     for (std::string itsKind, name; in >> itsKind >> name;) {
@@ -38,7 +38,7 @@ std::set<std::string> headerEntryPoints(const std::string& kind) {
 
 // The T at offset in bytes; a zero T, and a failed test, past their end.
 template <typename T>
-T at(const std::string& bytes, std::size_t offset) {
+T At(const std::string& bytes, std::size_t offset) {
     T value{};
     if (offset > bytes.size() || bytes.size() - offset < sizeof value) {
         ADD_FAILURE() << "read past the end of the file, at " << offset;
@@ -50,17 +50,17 @@ T at(const std::string& bytes, std::size_t offset) {
 
 // The symbols that the ELF shared library at path defines in its dynamic symbol table for others
 // to find: every global or weak one that is not merely used.
-std::set<std::string> exportedSymbols(const std::string& path) {
-    const std::string bytes = fileBytes(path);
+std::set<std::string> ExportedSymbols(const std::string& path) {
+    const std::string bytes = FileBytes(path);
     std::set<std::string> names;
-    const auto header = at<Elf64_Ehdr>(bytes, 0);
+    const auto header = At<Elf64_Ehdr>(bytes, 0);
     for (std::size_t i = 0; i < header.e_shnum; ++i) {
-        const auto section = at<Elf64_Shdr>(bytes, header.e_shoff + i * header.e_shentsize);
+        const auto section = At<Elf64_Shdr>(bytes, header.e_shoff + i * header.e_shentsize);
         if (section.sh_type != SHT_DYNSYM) continue;
-        const auto strings = at<Elf64_Shdr>(bytes, header.e_shoff + section.sh_link * header.e_shentsize);
+        const auto strings = At<Elf64_Shdr>(bytes, header.e_shoff + section.sh_link * header.e_shentsize);
         for (std::size_t offset = section.sh_offset; offset < section.sh_offset + section.sh_size;
              offset += sizeof(Elf64_Sym)) {
-            const auto symbol = at<Elf64_Sym>(bytes, offset);
+            const auto symbol = At<Elf64_Sym>(bytes, offset);
             if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
             const std::size_t name = strings.sh_offset + symbol.st_name;
             EXPECT_LT(name, bytes.size());
@@ -71,23 +71,23 @@ std::set<std::string> exportedSymbols(const std::string& path) {
 }
 
 TEST(LibraryInfoTest, DateAndVersion) {
-    EXPECT_EQ(taken(KVZ_getDate()), KVZDLL_RELEASE_DATE);
-    EXPECT_EQ(taken(KVZ_getVersion()), KVZDLL_VERSION);
+    EXPECT_EQ(Taken(KVZ_getDate()), KVZDLL_RELEASE_DATE);
+    EXPECT_EQ(Taken(KVZ_getVersion()), KVZDLL_VERSION);
 }
 
 // Runs in a fresh process, so that no earlier test has set an error.
 TEST(LibraryInfoTest, LastErrorIsEmptyBeforeAnyFailure) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(taken(KVZ_getLastError()).empty() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(Taken(KVZ_getLastError()).empty() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // The library's dynamic symbol table is exactly the entry points that its header provides: none
 // is missing, and neither the declared-only ones nor anything of its inside is exported.
 TEST(LibraryInfoTest, ExportsExactlyTheEntryPointsItsHeaderProvides) {
-    const std::set<std::string> provided = headerEntryPoints("provided");
+    const std::set<std::string> provided = HeaderEntryPoints("provided");
     ASSERT_FALSE(provided.empty());
-    ASSERT_FALSE(headerEntryPoints("declared").empty());
-    EXPECT_EQ(exportedSymbols(KVZDLL_FILE), provided);
+    ASSERT_FALSE(HeaderEntryPoints("declared").empty());
+    EXPECT_EQ(ExportedSymbols(KVZDLL_FILE), provided);
 }
 
 }  // namespace

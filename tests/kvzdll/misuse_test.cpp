@@ -11,43 +11,43 @@ class MisuseTest : public KvzdllTest {
 protected:
     void SetUp() override {
         KvzdllTest::SetUp();
-        ASSERT_TRUE(ok(KVZ_newFile("Order")));
-        ASSERT_TRUE(ok(KVZ_newGroup("Customer")));
-        ASSERT_TRUE(ok(KVZ_getFrstGroup("Customer", 1)));
-        ASSERT_TRUE(ok(KVZ_newAttribute("ID")));
-        ASSERT_TRUE(ok(KVZ_putGroup("Customer", "Acme Ltd")));
+        ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+        ASSERT_TRUE(Ok(KVZ_newGroup("Customer")));
+        ASSERT_TRUE(Ok(KVZ_getFrstGroup("Customer", 1)));
+        ASSERT_TRUE(Ok(KVZ_newAttribute("ID")));
+        ASSERT_TRUE(Ok(KVZ_putGroup("Customer", "Acme Ltd")));
     }
 };
 
 TEST_F(MisuseTest, PutGroupNamesTheSelectedGroup) {
-    EXPECT_EQ(failure(KVZ_putGroup("Order", "x")), "the selected group is \"Customer\", not \"Order\"");
-    EXPECT_EQ(value("Customer"), "Acme Ltd");
+    EXPECT_EQ(Failure(KVZ_putGroup("Order", "x")), "the selected group is \"Customer\", not \"Order\"");
+    EXPECT_EQ(Value("Customer"), "Acme Ltd");
 }
 
 TEST_F(MisuseTest, PutAttributeNeedsNewAttributeFirst) {
-    EXPECT_EQ(failure(KVZ_putAttribute("IDX", "1")), "group \"Customer\" has no attribute \"IDX\"");
-    EXPECT_EQ(failure(KVZ_getAttribute("IDX", std::array<char, KVZ_VALUE_SIZE>{}.data())),
+    EXPECT_EQ(Failure(KVZ_putAttribute("IDX", "1")), "group \"Customer\" has no attribute \"IDX\"");
+    EXPECT_EQ(Failure(KVZ_getAttribute("IDX", std::array<char, KVZ_VALUE_SIZE>{}.data())),
               "group \"Customer\" has no attribute \"IDX\"");
 }
 
 TEST_F(MisuseTest, NewAttributeTwiceIsRefused) {
-    ASSERT_TRUE(ok(KVZ_putAttribute("ID", "1234A")));
-    EXPECT_EQ(failure(KVZ_newAttribute("ID")), "group \"Customer\" already has an attribute \"ID\"");
-    EXPECT_EQ(value("ID"), "1234A");
+    ASSERT_TRUE(Ok(KVZ_putAttribute("ID", "1234A")));
+    EXPECT_EQ(Failure(KVZ_newAttribute("ID")), "group \"Customer\" already has an attribute \"ID\"");
+    EXPECT_EQ(Value("ID"), "1234A");
 }
 
 TEST_F(MisuseTest, PutGroupReplacesTheWholeText) {
-    ASSERT_TRUE(ok(KVZ_putGroup("Customer", "Other Ltd")));
-    EXPECT_EQ(value("Customer"), "Other Ltd");
-    ASSERT_TRUE(ok(KVZ_putGroup("Customer", "")));
-    EXPECT_EQ(value("Customer"), "");
+    ASSERT_TRUE(Ok(KVZ_putGroup("Customer", "Other Ltd")));
+    EXPECT_EQ(Value("Customer"), "Other Ltd");
+    ASSERT_TRUE(Ok(KVZ_putGroup("Customer", "")));
+    EXPECT_EQ(Value("Customer"), "");
 }
 
 TEST_F(MisuseTest, SuccessLeavesTheLastErrorAsItWas) {
-    ASSERT_EQ(failure(KVZ_getFrstGroup("Nothing", 1)), "group \"Order\" has no group \"Nothing\"");
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("Customer", 1)));
-    ASSERT_TRUE(ok(KVZ_putAttribute("ID", "1")));
-    EXPECT_EQ(lastError(), "group \"Order\" has no group \"Nothing\"");
+    ASSERT_EQ(Failure(KVZ_getFrstGroup("Nothing", 1)), "group \"Order\" has no group \"Nothing\"");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("Customer", 1)));
+    ASSERT_TRUE(Ok(KVZ_putAttribute("ID", "1")));
+    EXPECT_EQ(LastError(), "group \"Order\" has no group \"Nothing\"");
 }
 
 struct Misuse {
@@ -61,10 +61,10 @@ void PrintTo(const Misuse& misuse, std::ostream* out) { *out << misuse.label; }
 class NullPointerTest : public MisuseTest, public ::testing::WithParamInterface<Misuse> {};
 
 TEST_P(NullPointerTest, IsReportedAndChangesNothing) {
-    ASSERT_TRUE(ok(KVZ_putAttribute("ID", "1234A")));
-    EXPECT_EQ(failure(GetParam().call()), GetParam().error);
-    EXPECT_EQ(value("ID"), "1234A");
-    EXPECT_EQ(value("Customer"), "Acme Ltd");
+    ASSERT_TRUE(Ok(KVZ_putAttribute("ID", "1234A")));
+    EXPECT_EQ(Failure(GetParam().call()), GetParam().error);
+    EXPECT_EQ(Value("ID"), "1234A");
+    EXPECT_EQ(Value("Customer"), "Acme Ltd");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
 class NoDocumentTest : public KvzdllTest, public ::testing::WithParamInterface<Misuse> {};
 
 TEST_P(NoDocumentTest, IsReported) {
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    ASSERT_TRUE(ok(KVZ_reset()));
-    EXPECT_EQ(failure(GetParam().call()), GetParam().error);
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_reset()));
+    EXPECT_EQ(Failure(GetParam().call()), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,7 +20,7 @@ std::atomic<int> chdirCalls{0};
 std::atomic<int> setlocaleCalls{0};
 
 template <typename Function>
-Function next(const char* name) {
+Function Next(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
@@ -30,20 +30,20 @@ extern "C" {
 
 mode_t umask(mode_t mask) noexcept {
     ++umaskCalls;
-    static const auto real = next<mode_t (*)(mode_t)>("umask");
-    return real(mask);
+    static const auto kReal = Next<mode_t (*)(mode_t)>("umask");
+    return kReal(mask);
 }
 
 int chdir(const char* path) noexcept {
     ++chdirCalls;
-    static const auto real = next<int (*)(const char*)>("chdir");
-    return real(path);
+    static const auto kReal = Next<int (*)(const char*)>("chdir");
+    return kReal(path);
 }
 
 char* setlocale(int category, const char* locale) noexcept {
     ++setlocaleCalls;
-    static const auto real = next<char* (*)(int, const char*)>("setlocale");
-    return real(category, locale);
+    static const auto kReal = Next<char* (*)(int, const char*)>("setlocale");
+    return kReal(category, locale);
 }
 
 }  // extern "C"
@@ -54,10 +54,10 @@ using ProcessStateTest = KvzdllTest;
 
 TEST_F(ProcessStateTest, WritingAndReadingLeaveUmaskDirectoryAndLocaleAlone) {
     umaskCalls = chdirCalls = setlocaleCalls = 0;
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    ASSERT_TRUE(ok(KVZ_writeFile("new.xml")));
-    ASSERT_TRUE(ok(KVZ_writeFile("new.xml")));
-    ASSERT_TRUE(ok(KVZ_readFile("new.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("new.xml")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("new.xml")));
+    ASSERT_TRUE(Ok(KVZ_readFile("new.xml", "Order")));
     EXPECT_EQ(umaskCalls, 0);
     EXPECT_EQ(chdirCalls, 0);
     EXPECT_EQ(setlocaleCalls, 0);

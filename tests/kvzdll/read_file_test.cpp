@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Kind { missing, file, folder, fifo };
+enum class Kind { kMissing, kFile, kFolder, kFifo };
 
 struct BadFile {
     const char* label;
@@ -25,82 +25,82 @@ class BadFileTest : public KvzdllTest, public ::testing::WithParamInterface<BadF
 TEST_P(BadFileTest, IsRefusedAndLeavesNoDocument) {
     const BadFile& bad = GetParam();
     switch (bad.kind) {
-        case Kind::missing: break;
-        case Kind::file: putFileBytes("Qarvex.xml", bad.bytes); break;
-        case Kind::folder: std::filesystem::create_directory("Qarvex.xml"); break;
-        case Kind::fifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0600), 0); break;
+        case Kind::kMissing: break;
+        case Kind::kFile: PutFileBytes("Qarvex.xml", bad.bytes); break;
+        case Kind::kFolder: std::filesystem::create_directory("Qarvex.xml"); break;
+        case Kind::kFifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0600), 0); break;
     }
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    EXPECT_EQ(failure(KVZ_readFile("Qarvex.xml", "Order")), bad.error);
-    EXPECT_EQ(failure(KVZ_newGroup("Date")), "no document is open");
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    EXPECT_EQ(Failure(KVZ_readFile("Qarvex.xml", "Order")), bad.error);
+    EXPECT_EQ(Failure(KVZ_newGroup("Date")), "no document is open");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadFileTest,
     ::testing::Values(
-        BadFile{"missing", Kind::missing, "", "cannot read \"Qarvex.xml\": No such file or directory"},
-        BadFile{"empty", Kind::file, "", "\"Qarvex.xml\" is empty"},
-        BadFile{"folder", Kind::folder, "", "\"Qarvex.xml\" is a folder"},
-        BadFile{"fifo", Kind::fifo, "", "\"Qarvex.xml\" is not a regular file"},
-        BadFile{"whitespaceOnly", Kind::file, " \n  ", "\"Qarvex.xml\" line 2, column 3: no element found"},
-        BadFile{"tagMismatch", Kind::file, "<Order>\n  <Date>\n  </Dat>\n</Order>\n",
+        BadFile{"missing", Kind::kMissing, "", "cannot read \"Qarvex.xml\": No such file or directory"},
+        BadFile{"empty", Kind::kFile, "", "\"Qarvex.xml\" is empty"},
+        BadFile{"folder", Kind::kFolder, "", "\"Qarvex.xml\" is a folder"},
+        BadFile{"fifo", Kind::kFifo, "", "\"Qarvex.xml\" is not a regular file"},
+        BadFile{"whitespaceOnly", Kind::kFile, " \n  ", "\"Qarvex.xml\" line 2, column 3: no element found"},
+        BadFile{"tagMismatch", Kind::kFile, "<Order>\n  <Date>\n  </Dat>\n</Order>\n",
                 "\"Qarvex.xml\" line 3, column 5: mismatched tag"},
-        BadFile{"crLfLines", Kind::file, "<Order>\r\n<A>\r\n\r<B x=1/>\r\n</A></Order>",
+        BadFile{"crLfLines", Kind::kFile, "<Order>\r\n<A>\r\n\r<B x=1/>\r\n</A></Order>",
                 "\"Qarvex.xml\" line 4, column 6: not well-formed (invalid token)"},
-        BadFile{"columnInCharacters", Kind::file,
+        BadFile{"columnInCharacters", Kind::kFile,
                 "<Order>\n<Gr\xC3\xBC\xC3\x9F"
                 "e></Gr\xC3\xBC>",
                 "\"Qarvex.xml\" line 2, column 10: mismatched tag"},
-        BadFile{"byteOrderMark", Kind::file, "\xEF\xBB\xBF<Order></Ordr>",
+        BadFile{"byteOrderMark", Kind::kFile, "\xEF\xBB\xBF<Order></Ordr>",
                 "\"Qarvex.xml\" line 1, column 10: mismatched tag"},
-        BadFile{"utf16", Kind::file, utf16le("<Order>\n</Ordr>"),
+        BadFile{"utf16", Kind::kFile, Utf16le("<Order>\n</Ordr>"),
                 "\"Qarvex.xml\" line 2, column 3: mismatched tag"},
-        BadFile{"unclosed", Kind::file, "<Order>\n<Date>",
+        BadFile{"unclosed", Kind::kFile, "<Order>\n<Date>",
                 "\"Qarvex.xml\" line 2, column 7: no element found"},
-        BadFile{"twoRoots", Kind::file, "<Order/>\n<Order/>\n",
+        BadFile{"twoRoots", Kind::kFile, "<Order/>\n<Order/>\n",
                 "\"Qarvex.xml\" line 2, column 1: junk after document element"},
-        BadFile{"wrongRoot", Kind::file, "<Foo><Order/></Foo>",
+        BadFile{"wrongRoot", Kind::kFile, "<Foo><Order/></Foo>",
                 "root of \"Qarvex.xml\" is \"Foo\", expected \"Order\""},
-        BadFile{"duplicateAttribute", Kind::file, "<Order a=\"1\" a=\"2\"/>",
+        BadFile{"duplicateAttribute", Kind::kFile, "<Order a=\"1\" a=\"2\"/>",
                 "\"Qarvex.xml\" line 1, column 14: duplicate attribute"},
-        BadFile{"lessThanInAttribute", Kind::file, "<Order a=\"<\"/>",
+        BadFile{"lessThanInAttribute", Kind::kFile, "<Order a=\"<\"/>",
                 "\"Qarvex.xml\" line 1, column 11: not well-formed (invalid token)"},
-        BadFile{"bareAmpersand", Kind::file, "<Order>Smith & Sons</Order>",
+        BadFile{"bareAmpersand", Kind::kFile, "<Order>Smith & Sons</Order>",
                 "\"Qarvex.xml\" line 1, column 15: not well-formed (invalid token)"},
-        BadFile{"cdataEndInText", Kind::file, "<Order>a]]>b</Order>",
+        BadFile{"cdataEndInText", Kind::kFile, "<Order>a]]>b</Order>",
                 "\"Qarvex.xml\" line 1, column 11: not well-formed (invalid token)"},
-        BadFile{"doubleHyphenInComment", Kind::file, "<Order><!-- a -- b --></Order>",
+        BadFile{"doubleHyphenInComment", Kind::kFile, "<Order><!-- a -- b --></Order>",
                 "\"Qarvex.xml\" line 1, column 17: not well-formed (invalid token)"},
-        BadFile{"controlCharacter", Kind::file, "<Order>\x01</Order>",
+        BadFile{"controlCharacter", Kind::kFile, "<Order>\x01</Order>",
                 "\"Qarvex.xml\" line 1, column 8: not well-formed (invalid token)"},
-        BadFile{"nulReference", Kind::file, "<Order a=\"x&#0;y\"/>",
+        BadFile{"nulReference", Kind::kFile, "<Order a=\"x&#0;y\"/>",
                 "\"Qarvex.xml\" line 1, column 12: reference to invalid character number"},
-        BadFile{"surrogateReference", Kind::file, "<Order>&#xD800;</Order>",
+        BadFile{"surrogateReference", Kind::kFile, "<Order>&#xD800;</Order>",
                 "\"Qarvex.xml\" line 1, column 8: reference to invalid character number"},
-        BadFile{"notACharacter", Kind::file, "<Order>\xEF\xBF\xBF</Order>",
+        BadFile{"notACharacter", Kind::kFile, "<Order>\xEF\xBF\xBF</Order>",
                 "\"Qarvex.xml\" line 1, column 8: U+FFFF is not an XML character"},
-        BadFile{"textAfterRoot", Kind::file, "<Order/>\ntext",
+        BadFile{"textAfterRoot", Kind::kFile, "<Order/>\ntext",
                 "\"Qarvex.xml\" line 2, column 1: junk after document element"},
-        BadFile{"secondDeclaration", Kind::file, "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Order/>",
+        BadFile{"secondDeclaration", Kind::kFile, "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Order/>",
                 "\"Qarvex.xml\" line 1, column 22: XML or text declaration not at start of entity"},
-        BadFile{"combiningNameStart", Kind::file,
+        BadFile{"combiningNameStart", Kind::kFile,
                 "<Order><\xCC\x80"
                 "a/></Order>",
                 "\"Qarvex.xml\" line 1, column 8: the element type \"\xCC\x80"
                 "a\" is not an XML name"},
-        BadFile{"undeclaredEntity", Kind::file, "<Order>&nobody;</Order>",
+        BadFile{"undeclaredEntity", Kind::kFile, "<Order>&nobody;</Order>",
                 "\"Qarvex.xml\" line 1, column 8: undefined entity"},
-        BadFile{"unknownEncoding", Kind::file,
+        BadFile{"unknownEncoding", Kind::kFile,
                 "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><Order/>",
                 "\"Qarvex.xml\" line 1, column 31: unsupported encoding \"no-such-encoding\""},
         BadFile{
-            "encodingAgainstByteOrderMark", Kind::file,
-            utf16le("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Order/>"),
+            "encodingAgainstByteOrderMark", Kind::kFile,
+            Utf16le("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Order/>"),
             "\"Qarvex.xml\" line 1, column 31: unsupported encoding \"UTF-8\": the file begins as UTF-16LE"},
-        BadFile{"notValidInDeclaredEncoding", Kind::file,
+        BadFile{"notValidInDeclaredEncoding", Kind::kFile,
                 "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<Order>M\xFCller</Order>",
                 "\"Qarvex.xml\" line 2, column 9: the bytes here are not valid US-ASCII"},
-        BadFile{"recursiveEntity", Kind::file,
+        BadFile{"recursiveEntity", Kind::kFile,
                 "<!DOCTYPE Order [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><Order>&a;</Order>",
                 "\"Qarvex.xml\" line 1, column 61: recursive entity reference"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.label; });
@@ -119,9 +119,9 @@ class ReadValueTest : public KvzdllTest, public ::testing::WithParamInterface<Re
 
 TEST_P(ReadValueTest, IsWhatTheDocumentHolds) {
     const ReadValue& read = GetParam();
-    putFileBytes("Qarvex.xml", read.bytes);
-    ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
-    EXPECT_EQ(value(read.name), read.value);
+    PutFileBytes("Qarvex.xml", read.bytes);
+    ASSERT_TRUE(Ok(KVZ_readFile("Qarvex.xml", "Order")));
+    EXPECT_EQ(Value(read.name), read.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,40 +170,40 @@ INSTANTIATE_TEST_SUITE_P(
 using ReadFileTest = KvzdllTest;
 
 TEST_F(ReadFileTest, Utf16WithByteOrderMarkIsRead) {
-    std::string bytes = utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Order n=\"1234\">Gr");
+    std::string bytes = Utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Order n=\"1234\">Gr");
     bytes += {'\xFC', '\0'};  // U+00FC
-    bytes += utf16le("</Order>").substr(2);
-    putFileBytes("Qarvex.xml", bytes);
-    ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
-    EXPECT_EQ(value("n"), "1234");
-    EXPECT_EQ(value("Order"), "Gr\xC3\xBC");
+    bytes += Utf16le("</Order>").substr(2);
+    PutFileBytes("Qarvex.xml", bytes);
+    ASSERT_TRUE(Ok(KVZ_readFile("Qarvex.xml", "Order")));
+    EXPECT_EQ(Value("n"), "1234");
+    EXPECT_EQ(Value("Order"), "Gr\xC3\xBC");
 }
 
 TEST_F(ReadFileTest, TextInPiecesIsOneValueAndPutGroupReplacesItAll) {
-    putFileBytes("Qarvex.xml", "<Order>a<![CDATA[<b> & c]]>d<Child/>e</Order>");
-    ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
-    EXPECT_EQ(value("Order"), "a<b> & cde");
-    ASSERT_TRUE(ok(KVZ_putGroup("Order", "new")));
-    EXPECT_EQ(value("Order"), "new");
-    ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(fileBytes("Qarvex.xml"),
+    PutFileBytes("Qarvex.xml", "<Order>a<![CDATA[<b> & c]]>d<Child/>e</Order>");
+    ASSERT_TRUE(Ok(KVZ_readFile("Qarvex.xml", "Order")));
+    EXPECT_EQ(Value("Order"), "a<b> & cde");
+    ASSERT_TRUE(Ok(KVZ_putGroup("Order", "new")));
+    EXPECT_EQ(Value("Order"), "new");
+    ASSERT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
+    EXPECT_EQ(FileBytes("Qarvex.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order>new<Child/></Order>\n");
 }
 
 TEST_F(ReadFileTest, CdataIsWrittenAsText) {
-    putFileBytes("Qarvex.xml", "<Order><![CDATA[<b> & c]]></Order>");
-    ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
-    ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(fileBytes("Qarvex.xml"),
+    PutFileBytes("Qarvex.xml", "<Order><![CDATA[<b> & c]]></Order>");
+    ASSERT_TRUE(Ok(KVZ_readFile("Qarvex.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
+    EXPECT_EQ(FileBytes("Qarvex.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order>&lt;b&gt; &amp; c</Order>\n");
 }
 
 TEST_F(ReadFileTest, TextInPiecesIsMeasuredWholeForTheBuffer) {
-    putFileBytes("Qarvex.xml", "<Order>" + std::string(200, 'a') + "<![CDATA[" +
+    PutFileBytes("Qarvex.xml", "<Order>" + std::string(200, 'a') + "<![CDATA[" +
                                    std::string(KVZ_VALUE_SIZE - 199, 'b') + "]]></Order>");
-    ASSERT_TRUE(ok(KVZ_readFile("Qarvex.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_readFile("Qarvex.xml", "Order")));
     std::array<char, KVZ_VALUE_SIZE> buffer{};
-    EXPECT_EQ(failure(KVZ_getAttribute("Order", buffer.data())),
+    EXPECT_EQ(Failure(KVZ_getAttribute("Order", buffer.data())),
               "text of group \"Order\" is " + std::to_string(KVZ_VALUE_SIZE + 1) + " bytes; at most " +
                   std::to_string(KVZ_VALUE_SIZE) + " fit");
     EXPECT_EQ(buffer, (std::array<char, KVZ_VALUE_SIZE>{}));

@@ -8,53 +8,53 @@ class SelectionTest : public KvzdllTest {
 protected:
     void SetUp() override {
         KvzdllTest::SetUp();
-        putFileBytes("items.xml",
+        PutFileBytes("items.xml",
                      "<Order kind=\"root\">\n"
                      "  <ITEM id=\"1\"><Part>p1</Part></ITEM>\n"
                      "  <Note/>\n"
                      "  <ITEM id=\"2\"><Part>p2a</Part><Part>p2b</Part></ITEM>\n"
                      "  <ITEM id=\"3\"/>\n"
                      "</Order>\n");
-        ASSERT_TRUE(ok(KVZ_readFile("items.xml", "Order")));
+        ASSERT_TRUE(Ok(KVZ_readFile("items.xml", "Order")));
     }
 };
 
 TEST_F(SelectionTest, FirstSearchesTheGroupSelectedOneLevelUp) {
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-    EXPECT_EQ(value("id"), "1");
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("Part", 2)));
-    EXPECT_EQ(value("Part"), "p1");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+    EXPECT_EQ(Value("id"), "1");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("Part", 2)));
+    EXPECT_EQ(Value("Part"), "p1");
 }
 
 TEST_F(SelectionTest, NextSkipsOtherNamesUntilThereIsNoMore) {
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-    ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
-    EXPECT_EQ(value("id"), "2");
-    ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
-    EXPECT_EQ(value("id"), "3");
-    EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", 1)), "no group \"ITEM\" follows group \"ITEM\" at level 1");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
+    EXPECT_EQ(Value("id"), "2");
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
+    EXPECT_EQ(Value("id"), "3");
+    EXPECT_EQ(Failure(KVZ_getNextGroup("ITEM", 1)), "no group \"ITEM\" follows group \"ITEM\" at level 1");
 }
 
 TEST_F(SelectionTest, NextStartsFromTheSelectedGroupWhateverItsName) {
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("Note", 1)));
-    ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
-    EXPECT_EQ(value("id"), "2");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("Note", 1)));
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
+    EXPECT_EQ(Value("id"), "2");
 }
 
 TEST_F(SelectionTest, LevelTwoFollowsTheItemSelectedAtLevelOne) {
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-    ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("Part", 2)));
-    EXPECT_EQ(value("Part"), "p2a");
-    ASSERT_TRUE(ok(KVZ_getNextGroup("Part", 2)));
-    EXPECT_EQ(value("Part"), "p2b");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("Part", 2)));
+    EXPECT_EQ(Value("Part"), "p2a");
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("Part", 2)));
+    EXPECT_EQ(Value("Part"), "p2b");
 }
 
 TEST_F(SelectionTest, NewSelectionForgetsDeeperOnes) {
     struct Case {
         const char* what;
         int32_t (*reselect)();
-        const char* deepest_id;
+        const char* deepestId;
     };
     const Case cases[] = {
         {"first at level 1", [] { return KVZ_getFrstGroup("ITEM", 1); }, "1"},
@@ -62,19 +62,19 @@ TEST_F(SelectionTest, NewSelectionForgetsDeeperOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-        ASSERT_TRUE(ok(KVZ_getFrstGroup("Part", 2)));
-        ASSERT_TRUE(ok(c.reselect()));
-        EXPECT_EQ(value("id"), c.deepest_id);
-        EXPECT_EQ(failure(KVZ_getNextGroup("Part", 2)), "no group is selected at level 2");
+        ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+        ASSERT_TRUE(Ok(KVZ_getFrstGroup("Part", 2)));
+        ASSERT_TRUE(Ok(c.reselect()));
+        EXPECT_EQ(Value("id"), c.deepestId);
+        EXPECT_EQ(Failure(KVZ_getNextGroup("Part", 2)), "no group is selected at level 2");
     }
 }
 
 TEST_F(SelectionTest, RootAtLevelZeroForgetsEverythingBelow) {
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("Order", 0)));
-    EXPECT_EQ(value("kind"), "root");
-    EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", 1)), "no group is selected at level 1");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("Order", 0)));
+    EXPECT_EQ(Value("kind"), "root");
+    EXPECT_EQ(Failure(KVZ_getNextGroup("ITEM", 1)), "no group is selected at level 1");
 }
 
 struct FailedSelection {
@@ -85,7 +85,7 @@ struct FailedSelection {
     // A selection at that level that works again, as the kept selection above it lets it, and
     // the value it then shows.
     int32_t (*reselect)();
-    const char* value_name;
+    const char* valueName;
     const char* value;
 };
 
@@ -97,34 +97,34 @@ protected:
     void SetUp() override {
         SelectionTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-        ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
-        ASSERT_TRUE(ok(KVZ_getFrstGroup("Part", 2)));
-        ASSERT_TRUE(ok(KVZ_writeFile("before.xml")));
+        ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+        ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
+        ASSERT_TRUE(Ok(KVZ_getFrstGroup("Part", 2)));
+        ASSERT_TRUE(Ok(KVZ_writeFile("before.xml")));
     }
 };
 
 TEST_P(FailedSelectionTest, LeavesNothingToActOnAtItsLevelUntilASelectionWorks) {
     const FailedSelection& failed = GetParam();
-    EXPECT_EQ(failure(failed.call()), failed.error);
+    EXPECT_EQ(Failure(failed.call()), failed.error);
 
     const std::string unselected = "no group is selected at level " + std::to_string(failed.level);
     char buffer[KVZ_VALUE_SIZE] = {};
-    EXPECT_EQ(failure(KVZ_getAttribute("id", buffer)), unselected);
-    EXPECT_EQ(failure(KVZ_getAttribute("Part", buffer)), unselected);
-    EXPECT_EQ(failure(KVZ_newGroup("Extra")), unselected);
-    EXPECT_EQ(failure(KVZ_newAttribute("extra")), unselected);
-    EXPECT_EQ(failure(KVZ_putGroup("Part", "changed")), unselected);
-    EXPECT_EQ(failure(KVZ_putAttribute("id", "changed")), unselected);
-    EXPECT_EQ(failure(KVZ_getFrstGroup("Part", failed.level + 1)),
+    EXPECT_EQ(Failure(KVZ_getAttribute("id", buffer)), unselected);
+    EXPECT_EQ(Failure(KVZ_getAttribute("Part", buffer)), unselected);
+    EXPECT_EQ(Failure(KVZ_newGroup("Extra")), unselected);
+    EXPECT_EQ(Failure(KVZ_newAttribute("extra")), unselected);
+    EXPECT_EQ(Failure(KVZ_putGroup("Part", "changed")), unselected);
+    EXPECT_EQ(Failure(KVZ_putAttribute("id", "changed")), unselected);
+    EXPECT_EQ(Failure(KVZ_getFrstGroup("Part", failed.level + 1)),
               unselected + " to search for \"Part\" at level " + std::to_string(failed.level + 1));
-    EXPECT_EQ(failure(KVZ_getNextGroup("Part", failed.level + 1)),
+    EXPECT_EQ(Failure(KVZ_getNextGroup("Part", failed.level + 1)),
               "no group is selected at level " + std::to_string(failed.level + 1));
 
-    ASSERT_TRUE(ok(failed.reselect()));
-    EXPECT_EQ(value(failed.value_name), failed.value);
-    ASSERT_TRUE(ok(KVZ_writeFile("after.xml")));
-    EXPECT_EQ(fileBytes("after.xml"), fileBytes("before.xml")) << "a call acted on a group all the same";
+    ASSERT_TRUE(Ok(failed.reselect()));
+    EXPECT_EQ(Value(failed.valueName), failed.value);
+    ASSERT_TRUE(Ok(KVZ_writeFile("after.xml")));
+    EXPECT_EQ(FileBytes("after.xml"), FileBytes("before.xml")) << "a call acted on a group all the same";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,30 +154,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailedSelection>& info) { return info.param.label; });
 
 TEST_F(SelectionTest, SelectionRefusedForItsArgumentsChangesNothing) {
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-    ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
-    EXPECT_EQ(failure(KVZ_getFrstGroup("ITEM", -1)), "level -1 is negative");
-    EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", -2)), "level -2 is negative");
-    EXPECT_EQ(failure(KVZ_getFrstGroup(nullptr, 1)), "the group name is missing (null pointer)");
-    EXPECT_EQ(failure(KVZ_getNextGroup(nullptr, 1)), "the group name is missing (null pointer)");
-    EXPECT_EQ(value("id"), "2");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
+    EXPECT_EQ(Failure(KVZ_getFrstGroup("ITEM", -1)), "level -1 is negative");
+    EXPECT_EQ(Failure(KVZ_getNextGroup("ITEM", -2)), "level -2 is negative");
+    EXPECT_EQ(Failure(KVZ_getFrstGroup(nullptr, 1)), "the group name is missing (null pointer)");
+    EXPECT_EQ(Failure(KVZ_getNextGroup(nullptr, 1)), "the group name is missing (null pointer)");
+    EXPECT_EQ(Value("id"), "2");
 }
 
 TEST_F(SelectionTest, NewGroupGoesUnderTheDeepestSelectionWhichStays) {
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-    ASSERT_TRUE(ok(KVZ_getNextGroup("ITEM", 1)));
-    ASSERT_TRUE(ok(KVZ_newGroup("Extra")));
-    EXPECT_EQ(value("id"), "2");
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("Part", 2)));
-    ASSERT_TRUE(ok(KVZ_getNextGroup("Extra", 2)));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("ITEM", 1)));
-    EXPECT_EQ(failure(KVZ_getFrstGroup("Extra", 2)), "group \"ITEM\" has no group \"Extra\"");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_newGroup("Extra")));
+    EXPECT_EQ(Value("id"), "2");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("Part", 2)));
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("Extra", 2)));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+    EXPECT_EQ(Failure(KVZ_getFrstGroup("Extra", 2)), "group \"ITEM\" has no group \"Extra\"");
 }
 
 TEST_F(SelectionTest, NothingToSelectWithoutADocument) {
-    ASSERT_TRUE(ok(KVZ_reset()));
-    EXPECT_EQ(failure(KVZ_getFrstGroup("Order", 0)), "no document to select group \"Order\" in");
-    EXPECT_EQ(failure(KVZ_getNextGroup("ITEM", 1)), "no document to select group \"ITEM\" in");
+    ASSERT_TRUE(Ok(KVZ_reset()));
+    EXPECT_EQ(Failure(KVZ_getFrstGroup("Order", 0)), "no document to select group \"Order\" in");
+    EXPECT_EQ(Failure(KVZ_getNextGroup("ITEM", 1)), "no document to select group \"ITEM\" in");
 }
 
 }  // namespace

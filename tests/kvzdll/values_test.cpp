@@ -9,7 +9,7 @@
 namespace {
 
 // A value whose every byte tells where it stands, so that a cut or a shift shows.
-std::string patterned(std::size_t length) {
+std::string Patterned(std::size_t length) {
     std::string text(length, ' ');
     for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
     return text;
@@ -19,19 +19,19 @@ class ValueBufferTest : public KvzdllTest, public ::testing::WithParamInterface<
 
 TEST_P(ValueBufferTest, WritesAtMostTheValueSize) {
     const std::size_t length = GetParam();
-    const std::string put = patterned(length);
-    ASSERT_TRUE(ok(KVZ_newFile("g")));
-    ASSERT_TRUE(ok(KVZ_newAttribute("a")));
-    ASSERT_TRUE(ok(KVZ_putGroup("g", put.c_str())));
-    ASSERT_TRUE(ok(KVZ_putAttribute("a", put.c_str())));
-    const std::string too_long =
+    const std::string put = Patterned(length);
+    ASSERT_TRUE(Ok(KVZ_newFile("g")));
+    ASSERT_TRUE(Ok(KVZ_newAttribute("a")));
+    ASSERT_TRUE(Ok(KVZ_putGroup("g", put.c_str())));
+    ASSERT_TRUE(Ok(KVZ_putAttribute("a", put.c_str())));
+    const std::string tooLong =
         " is " + std::to_string(length) + " bytes; at most " + std::to_string(KVZ_VALUE_SIZE) + " fit";
     const struct {
         const char* name;
-        std::string too_long;
+        std::string tooLong;
     } sources[] = {
-        {"g", "text of group \"g\"" + too_long},
-        {"a", "value of attribute \"a\" of group \"g\"" + too_long},
+        {"g", "text of group \"g\"" + tooLong},
+        {"a", "value of attribute \"a\" of group \"g\"" + tooLong},
     };
     for (const auto& source : sources) {
         SCOPED_TRACE(source.name);
@@ -40,13 +40,13 @@ TEST_P(ValueBufferTest, WritesAtMostTheValueSize) {
         const int32_t result = KVZ_getAttribute(source.name, buffer);
         const std::string after = std::string(buffer, sizeof buffer);
         if (length > KVZ_VALUE_SIZE) {
-            EXPECT_EQ(failure(result), source.too_long);
+            EXPECT_EQ(Failure(result), source.tooLong);
             EXPECT_EQ(after, std::string(sizeof buffer, '#'));
         } else if (length == KVZ_VALUE_SIZE) {
-            EXPECT_TRUE(ok(result));
+            EXPECT_TRUE(Ok(result));
             EXPECT_EQ(after, put + std::string(sizeof buffer - KVZ_VALUE_SIZE, '#'));
         } else {
-            EXPECT_TRUE(ok(result));
+            EXPECT_TRUE(Ok(result));
             EXPECT_EQ(after, put + '\0' + std::string(sizeof buffer - length - 1, '#'));
         }
     }
@@ -68,33 +68,33 @@ class RoundTripTest : public KvzdllTest, public ::testing::WithParamInterface<Tr
 // with text and a child (mixed content), which holds it again.
 TEST_P(RoundTripTest, ComesBackExactly) {
     const char* put = GetParam().value.c_str();
-    ASSERT_TRUE(ok(KVZ_newFile("Doc")));
-    ASSERT_TRUE(ok(KVZ_newGroup("plain")));
-    ASSERT_TRUE(ok(KVZ_newGroup("mixed")));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("plain", 1)));
-    ASSERT_TRUE(ok(KVZ_putGroup("plain", put)));
-    ASSERT_TRUE(ok(KVZ_newAttribute("a")));
-    ASSERT_TRUE(ok(KVZ_putAttribute("a", put)));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("mixed", 1)));
-    ASSERT_TRUE(ok(KVZ_putGroup("mixed", put)));
-    ASSERT_TRUE(ok(KVZ_newGroup("child")));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("child", 2)));
-    ASSERT_TRUE(ok(KVZ_putGroup("child", put)));
-    ASSERT_TRUE(ok(KVZ_newAttribute("a")));
-    ASSERT_TRUE(ok(KVZ_putAttribute("a", put)));
-    ASSERT_TRUE(ok(KVZ_writeFile("values.xml")));
-    ASSERT_TRUE(ok(KVZ_reset()));
-    expectWellFormed("values.xml");
+    ASSERT_TRUE(Ok(KVZ_newFile("Doc")));
+    ASSERT_TRUE(Ok(KVZ_newGroup("plain")));
+    ASSERT_TRUE(Ok(KVZ_newGroup("mixed")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("plain", 1)));
+    ASSERT_TRUE(Ok(KVZ_putGroup("plain", put)));
+    ASSERT_TRUE(Ok(KVZ_newAttribute("a")));
+    ASSERT_TRUE(Ok(KVZ_putAttribute("a", put)));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("mixed", 1)));
+    ASSERT_TRUE(Ok(KVZ_putGroup("mixed", put)));
+    ASSERT_TRUE(Ok(KVZ_newGroup("child")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("child", 2)));
+    ASSERT_TRUE(Ok(KVZ_putGroup("child", put)));
+    ASSERT_TRUE(Ok(KVZ_newAttribute("a")));
+    ASSERT_TRUE(Ok(KVZ_putAttribute("a", put)));
+    ASSERT_TRUE(Ok(KVZ_writeFile("values.xml")));
+    ASSERT_TRUE(Ok(KVZ_reset()));
+    ExpectWellFormed("values.xml");
 
-    ASSERT_TRUE(ok(KVZ_readFile("values.xml", "Doc")));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("plain", 1)));
-    EXPECT_EQ(value("plain"), put);
-    EXPECT_EQ(value("a"), put);
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("mixed", 1)));
-    EXPECT_EQ(value("mixed"), put);
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("child", 2)));
-    EXPECT_EQ(value("child"), put);
-    EXPECT_EQ(value("a"), put);
+    ASSERT_TRUE(Ok(KVZ_readFile("values.xml", "Doc")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("plain", 1)));
+    EXPECT_EQ(Value("plain"), put);
+    EXPECT_EQ(Value("a"), put);
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("mixed", 1)));
+    EXPECT_EQ(Value("mixed"), put);
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("child", 2)));
+    EXPECT_EQ(Value("child"), put);
+    EXPECT_EQ(Value("a"), put);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "Gr\xC3\xBC\xC3\x9F"
                              "e \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80"},
                       Tricky{"edgeCharacters", "\x7F\xEE\x80\x80\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
-                      Tricky{"fillsTheBuffer", patterned(KVZ_VALUE_SIZE)}),
+                      Tricky{"fillsTheBuffer", Patterned(KVZ_VALUE_SIZE)}),
     [](const ::testing::TestParamInfo<Tricky>& info) { return info.param.label; });
 
 struct NameCase {
@@ -123,27 +123,27 @@ class NameTest : public KvzdllTest, public ::testing::WithParamInterface<NameCas
 
 TEST_P(NameTest, OnlyXmlNamesNameGroupsAndAttributes) {
     const std::string& name = GetParam().name;
-    ASSERT_TRUE(ok(KVZ_newFile("Doc")));
-    ASSERT_TRUE(ok(KVZ_newAttribute("kept")));
-    ASSERT_TRUE(ok(KVZ_putAttribute("kept", "yes")));
+    ASSERT_TRUE(Ok(KVZ_newFile("Doc")));
+    ASSERT_TRUE(Ok(KVZ_newAttribute("kept")));
+    ASSERT_TRUE(Ok(KVZ_putAttribute("kept", "yes")));
     if (GetParam().valid) {
-        EXPECT_TRUE(ok(KVZ_newGroup(name.c_str())));
-        EXPECT_TRUE(ok(KVZ_newAttribute(name.c_str())));
+        EXPECT_TRUE(Ok(KVZ_newGroup(name.c_str())));
+        EXPECT_TRUE(Ok(KVZ_newAttribute(name.c_str())));
         // The parser takes back every name the library lets in.
-        ASSERT_TRUE(ok(KVZ_newFile(name.c_str())));
-        ASSERT_TRUE(ok(KVZ_writeFile("named.xml")));
-        EXPECT_TRUE(ok(KVZ_readFile("named.xml", name.c_str())));
+        ASSERT_TRUE(Ok(KVZ_newFile(name.c_str())));
+        ASSERT_TRUE(Ok(KVZ_writeFile("named.xml")));
+        EXPECT_TRUE(Ok(KVZ_readFile("named.xml", name.c_str())));
         return;
     }
     const std::string quoted = "\"" + name + "\"";
-    EXPECT_EQ(failure(KVZ_newGroup(name.c_str())),
+    EXPECT_EQ(Failure(KVZ_newGroup(name.c_str())),
               "cannot add the group " + quoted + " to group \"Doc\": not an XML name");
-    EXPECT_EQ(failure(KVZ_newAttribute(name.c_str())),
+    EXPECT_EQ(Failure(KVZ_newAttribute(name.c_str())),
               "cannot add the attribute " + quoted + " to group \"Doc\": not an XML name");
-    EXPECT_EQ(failure(KVZ_newFile(name.c_str())),
+    EXPECT_EQ(Failure(KVZ_newFile(name.c_str())),
               "cannot start a document with the root " + quoted + ": not an XML name");
-    EXPECT_EQ(value("kept"), "yes");
-    EXPECT_EQ(failure(KVZ_getFrstGroup(name.c_str(), 1)), "group \"Doc\" has no group " + quoted);
+    EXPECT_EQ(Value("kept"), "yes");
+    EXPECT_EQ(Failure(KVZ_getFrstGroup(name.c_str(), 1)), "group \"Doc\" has no group " + quoted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,16 +182,16 @@ class BadValueTest : public KvzdllTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadValueTest, IsRefusedAndTheOldValueStays) {
     const std::string fault = GetParam().fault;
-    ASSERT_TRUE(ok(KVZ_newFile("Doc")));
-    ASSERT_TRUE(ok(KVZ_putGroup("Doc", "old text")));
-    ASSERT_TRUE(ok(KVZ_newAttribute("a")));
-    ASSERT_TRUE(ok(KVZ_putAttribute("a", "old value")));
-    EXPECT_EQ(failure(KVZ_putGroup("Doc", GetParam().value.c_str())),
+    ASSERT_TRUE(Ok(KVZ_newFile("Doc")));
+    ASSERT_TRUE(Ok(KVZ_putGroup("Doc", "old text")));
+    ASSERT_TRUE(Ok(KVZ_newAttribute("a")));
+    ASSERT_TRUE(Ok(KVZ_putAttribute("a", "old value")));
+    EXPECT_EQ(Failure(KVZ_putGroup("Doc", GetParam().value.c_str())),
               "cannot set the text of group \"Doc\": " + fault);
-    EXPECT_EQ(failure(KVZ_putAttribute("a", GetParam().value.c_str())),
+    EXPECT_EQ(Failure(KVZ_putAttribute("a", GetParam().value.c_str())),
               "cannot set attribute \"a\" of group \"Doc\": " + fault);
-    EXPECT_EQ(value("Doc"), "old text");
-    EXPECT_EQ(value("a"), "old value");
+    EXPECT_EQ(Value("Doc"), "old text");
+    EXPECT_EQ(Value("a"), "old value");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,29 +32,29 @@ namespace fs = std::filesystem;
 using WriteFileTest = KvzdllTest;
 
 TEST_F(WriteFileTest, LayoutOfEachKindOfGroup) {
-    ASSERT_TRUE(ok(KVZ_newFile("r")));
-    ASSERT_TRUE(ok(KVZ_newAttribute("first")));
-    ASSERT_TRUE(ok(KVZ_newAttribute("second")));
-    ASSERT_TRUE(ok(KVZ_putAttribute("second", "a\tb\nc\rd\"e&<>'")));
+    ASSERT_TRUE(Ok(KVZ_newFile("r")));
+    ASSERT_TRUE(Ok(KVZ_newAttribute("first")));
+    ASSERT_TRUE(Ok(KVZ_newAttribute("second")));
+    ASSERT_TRUE(Ok(KVZ_putAttribute("second", "a\tb\nc\rd\"e&<>'")));
     for (const char* name : {"empty", "text", "mixed", "blank", "nested"}) {
-        ASSERT_TRUE(ok(KVZ_newGroup(name)));
+        ASSERT_TRUE(Ok(KVZ_newGroup(name)));
     }
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("text", 1)));
-    ASSERT_TRUE(ok(KVZ_putGroup("text", "a<b>&c\r\n'\"")));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("mixed", 1)));
-    ASSERT_TRUE(ok(KVZ_putGroup("mixed", "lead ")));
-    ASSERT_TRUE(ok(KVZ_newGroup("child")));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("child", 2)));
-    ASSERT_TRUE(ok(KVZ_putGroup("child", " ")));
-    ASSERT_TRUE(ok(KVZ_newGroup("deep")));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("blank", 1)));
-    ASSERT_TRUE(ok(KVZ_putGroup("blank", "\n ")));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("nested", 1)));
-    ASSERT_TRUE(ok(KVZ_newGroup("inner")));
-    ASSERT_TRUE(ok(KVZ_getFrstGroup("inner", 2)));
-    ASSERT_TRUE(ok(KVZ_newGroup("leaf")));
-    ASSERT_TRUE(ok(KVZ_writeFile("layout.xml")));
-    EXPECT_EQ(fileBytes("layout.xml"),
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("text", 1)));
+    ASSERT_TRUE(Ok(KVZ_putGroup("text", "a<b>&c\r\n'\"")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("mixed", 1)));
+    ASSERT_TRUE(Ok(KVZ_putGroup("mixed", "lead ")));
+    ASSERT_TRUE(Ok(KVZ_newGroup("child")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("child", 2)));
+    ASSERT_TRUE(Ok(KVZ_putGroup("child", " ")));
+    ASSERT_TRUE(Ok(KVZ_newGroup("deep")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("blank", 1)));
+    ASSERT_TRUE(Ok(KVZ_putGroup("blank", "\n ")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("nested", 1)));
+    ASSERT_TRUE(Ok(KVZ_newGroup("inner")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("inner", 2)));
+    ASSERT_TRUE(Ok(KVZ_newGroup("leaf")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("layout.xml")));
+    EXPECT_EQ(FileBytes("layout.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<r first=\"\" second=\"a&#9;b&#10;c&#13;d&quot;e&amp;&lt;&gt;'\">\n"
               "  <empty/>\n"
@@ -67,20 +67,20 @@ TEST_F(WriteFileTest, LayoutOfEachKindOfGroup) {
               "    </inner>\n"
               "  </nested>\n"
               "</r>\n");
-    expectWellFormed("layout.xml");
+    ExpectWellFormed("layout.xml");
 }
 
 // Indenting every level would make the file grow with the square of the depth; from level 32 on,
 // every line is indented as level 32 is, so the file grows with the depth alone.
 TEST_F(WriteFileTest, IndentationStopsGrowingAtLevel32) {
     constexpr int32_t kDepth = 3000;
-    ASSERT_TRUE(ok(KVZ_newFile("g")));
+    ASSERT_TRUE(Ok(KVZ_newFile("g")));
     for (int32_t level = 1; level <= kDepth; ++level) {
-        ASSERT_TRUE(ok(KVZ_newGroup("g")));
-        ASSERT_TRUE(ok(KVZ_getFrstGroup("g", level)));
+        ASSERT_TRUE(Ok(KVZ_newGroup("g")));
+        ASSERT_TRUE(Ok(KVZ_getFrstGroup("g", level)));
     }
-    ASSERT_TRUE(ok(KVZ_writeFile("deep.xml")));
-    const std::string file = fileBytes("deep.xml");
+    ASSERT_TRUE(Ok(KVZ_writeFile("deep.xml")));
+    const std::string file = FileBytes("deep.xml");
     // A start tag and an end tag a level (the deepest is one "<g/>"), each on a line of at most
     // 64 spaces.
     EXPECT_LE(file.size(), 100 + (kDepth + 1) * 2 * (1 + 64 + sizeof("</g>")));
@@ -93,38 +93,38 @@ TEST_F(WriteFileTest, IndentationStopsGrowingAtLevel32) {
     }
     EXPECT_EQ(level, kDepth + 1);
 
-    ASSERT_TRUE(ok(KVZ_readFile("deep.xml", "g")));
+    ASSERT_TRUE(Ok(KVZ_readFile("deep.xml", "g")));
     for (int32_t level = 1; level <= kDepth; ++level) {
-        ASSERT_TRUE(ok(KVZ_getFrstGroup("g", level)));
+        ASSERT_TRUE(Ok(KVZ_getFrstGroup("g", level)));
     }
-    EXPECT_EQ(failure(KVZ_getFrstGroup("g", kDepth + 1)), "group \"g\" has no group \"g\"");
+    EXPECT_EQ(Failure(KVZ_getFrstGroup("g", kDepth + 1)), "group \"g\" has no group \"g\"");
 }
 
 constexpr std::string_view kEmptyOrder = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order/>\n";
 
 TEST_F(WriteFileTest, ReplacingKeepsTheModeAndLeavesNoTemporaryFile) {
-    putFileBytes("Qarvex.xml", "old");
+    PutFileBytes("Qarvex.xml", "old");
     ASSERT_EQ(::chmod("Qarvex.xml", 0640), 0);
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(fileBytes("Qarvex.xml"), kEmptyOrder);
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
+    EXPECT_EQ(FileBytes("Qarvex.xml"), kEmptyOrder);
     EXPECT_EQ(fs::status("Qarvex.xml").permissions(), fs::perms(0640));
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Qarvex.xml"});
 }
 
 TEST_F(WriteFileTest, NewFileModeFollowsTheUmask) {
     const mode_t previous = ::umask(027);
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    const bool written = ok(KVZ_writeFile("Qarvex.xml"));
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    const bool written = Ok(KVZ_writeFile("Qarvex.xml"));
     ::umask(previous);
     ASSERT_TRUE(written);
     EXPECT_EQ(fs::status("Qarvex.xml").permissions(), fs::perms(0640));
 }
 
 TEST_F(WriteFileTest, FailedWriteLeavesTheOldFileIntact) {
-    putFileBytes("Qarvex.xml", "old contents");
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    ASSERT_TRUE(ok(KVZ_putGroup("Order", std::string(100000, 'x').c_str())));
+    PutFileBytes("Qarvex.xml", "old contents");
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_putGroup("Order", std::string(100000, 'x').c_str())));
     // A file size limit makes the write itself fail, part way through.
     rlimit previous{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -132,17 +132,17 @@ TEST_F(WriteFileTest, FailedWriteLeavesTheOldFileIntact) {
     small.rlim_cur = 4096;
     const sighandler_t handler = ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = failure(KVZ_writeFile("Qarvex.xml"));
+    const std::string error = Failure(KVZ_writeFile("Qarvex.xml"));
     ::setrlimit(RLIMIT_FSIZE, &previous);
     ::signal(SIGXFSZ, handler);
     EXPECT_EQ(error, "cannot write \"Qarvex.xml\": File too large");
-    EXPECT_EQ(fileBytes("Qarvex.xml"), "old contents");
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
+    EXPECT_EQ(FileBytes("Qarvex.xml"), "old contents");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Qarvex.xml"});
 }
 
 // Everything lstat says of each entry of the folder (a link is not followed) but the time it
 // was last read: a refused write changes none of it.
-std::map<std::string, std::string> folderState(const fs::path& folder) {
+std::map<std::string, std::string> FolderState(const fs::path& folder) {
     std::map<std::string, std::string> state;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         struct stat status {};
@@ -158,7 +158,7 @@ std::map<std::string, std::string> folderState(const fs::path& folder) {
     return state;
 }
 
-void makeSocket(const char* path) {
+void MakeSocket(const char* path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0) << std::strerror(errno);
     sockaddr_un address{};
@@ -184,17 +184,17 @@ class RefusedWriteTest : public KvzdllTest, public ::testing::WithParamInterface
 TEST_P(RefusedWriteTest, IsReportedAndLeavesEverythingAsItWas) {
     ASSERT_NO_FATAL_FAILURE(GetParam().arrange());
     if (IsSkipped()) return;
-    const auto before = folderState(".");
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    EXPECT_EQ(failure(KVZ_writeFile(GetParam().file)), GetParam().error);
-    EXPECT_EQ(folderState("."), before);
+    const auto before = FolderState(".");
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    EXPECT_EQ(Failure(KVZ_writeFile(GetParam().file)), GetParam().error);
+    EXPECT_EQ(FolderState("."), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     InTheWay, RefusedWriteTest,
     ::testing::Values(Refusal{"fifo", "Qarvex.xml", [] { ASSERT_EQ(::mkfifo("Qarvex.xml", 0640), 0); },
                               "cannot write \"Qarvex.xml\": it is a FIFO, not a regular file"},
-                      Refusal{"socket", "Qarvex.xml", [] { makeSocket("Qarvex.xml"); },
+                      Refusal{"socket", "Qarvex.xml", [] { MakeSocket("Qarvex.xml"); },
                               "cannot write \"Qarvex.xml\": it is a socket, not a regular file"},
                       Refusal{"device", "Qarvex.xml",
                               [] {
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.label; });
 
 // Every path under the test folder, links not followed.
-std::vector<std::string> allPaths() {
+std::vector<std::string> AllPaths() {
     std::vector<std::string> paths;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
         paths.push_back(entry.path().lexically_relative(".").string());
@@ -265,12 +265,12 @@ class WriteThroughLinksTest : public KvzdllTest, public ::testing::WithParamInte
 TEST_P(WriteThroughLinksTest, WritesTheFileTheyLeadToAndTheLinksStay) {
     const LinkCase& links = GetParam();
     fs::create_directory("real");
-    if (links.fileExists) putFileBytes(links.file, "old");
+    if (links.fileExists) PutFileBytes(links.file, "old");
     std::vector<std::string> expected{"real", links.file};
     for (const Link& link : links.links) {
         if (fs::path(link.path).has_parent_path()) fs::create_directories(fs::path(link.path).parent_path());
         const std::string target =
-            link.target.starts_with('/') ? folder_.path().string() + link.target : link.target;
+            link.target.starts_with('/') ? folder_.Path().string() + link.target : link.target;
         fs::create_symlink(target, link.path);
         for (fs::path folder = fs::path(link.path).parent_path(); !folder.empty();
              folder = folder.parent_path()) {
@@ -281,13 +281,13 @@ TEST_P(WriteThroughLinksTest, WritesTheFileTheyLeadToAndTheLinksStay) {
     std::sort(expected.begin(), expected.end());
     expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
 
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    ASSERT_TRUE(ok(KVZ_writeFile(links.links.front().path.c_str())));
-    EXPECT_EQ(fileBytes(links.file), kEmptyOrder);
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile(links.links.front().path.c_str())));
+    EXPECT_EQ(FileBytes(links.file), kEmptyOrder);
     for (const Link& link : links.links) {
         EXPECT_TRUE(fs::is_symlink(link.path)) << link.path;
     }
-    EXPECT_EQ(allPaths(), expected);
+    EXPECT_EQ(AllPaths(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,12 +307,12 @@ class LongNameTest : public KvzdllTest, public ::testing::WithParamInterface<std
 
 TEST_P(LongNameTest, IsWritten) {
     const std::string name = std::string(GetParam() - 4, 'n') + ".xml";
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    ASSERT_TRUE(ok(KVZ_writeFile(name.c_str())));
-    EXPECT_EQ(fileBytes(name), kEmptyOrder);
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{name});
-    ASSERT_TRUE(ok(KVZ_writeFile(name.c_str())));
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{name});
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile(name.c_str())));
+    EXPECT_EQ(FileBytes(name), kEmptyOrder);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{name});
+    ASSERT_TRUE(Ok(KVZ_writeFile(name.c_str())));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{name});
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, LongNameTest, ::testing::Values(248, 255));
@@ -329,13 +329,13 @@ void PrintTo(const Ownership& ownership, std::ostream* out) {
     *out << ownership.owner << ":" << ownership.group << " mode " << std::oct << ownership.mode;
 }
 
-Ownership ownershipOf(const char* path) {
+Ownership OwnershipOf(const char* path) {
     struct stat status {};
     EXPECT_EQ(::stat(path, &status), 0) << path;
     return {status.st_uid, status.st_gid, status.st_mode & 07777};
 }
 
-void writeOwnedFile(const char* path, const Ownership& ownership) {
+void WriteOwnedFile(const char* path, const Ownership& ownership) {
     std::ofstream(path) << "old";
     ASSERT_EQ(::chown(path, ownership.owner, ownership.group), 0) << std::strerror(errno);
     ASSERT_EQ(::chmod(path, ownership.mode), 0) << std::strerror(errno);
@@ -347,11 +347,11 @@ class RootReplacesTest : public KvzdllTest, public ::testing::WithParamInterface
 
 TEST_P(RootReplacesTest, KeepsOwnerGroupAndMode) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
-    ASSERT_NO_FATAL_FAILURE(writeOwnedFile("Qarvex.xml", GetParam()));
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(fileBytes("Qarvex.xml"), kEmptyOrder);
-    EXPECT_EQ(ownershipOf("Qarvex.xml"), GetParam());
+    ASSERT_NO_FATAL_FAILURE(WriteOwnedFile("Qarvex.xml", GetParam()));
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
+    EXPECT_EQ(FileBytes("Qarvex.xml"), kEmptyOrder);
+    EXPECT_EQ(OwnershipOf("Qarvex.xml"), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RootReplacesTest,
@@ -377,23 +377,23 @@ TEST_P(UserReplacesTest, OnlyAFileItMayWriteAndKeepsWhatItMay) {
     if (::geteuid() != 0) GTEST_SKIP() << "becoming another user takes root";
     const UserCase& user = GetParam();
     ASSERT_EQ(::chmod(".", 0777), 0);
-    ASSERT_NO_FATAL_FAILURE(writeOwnedFile("Qarvex.xml", user.before));
+    ASSERT_NO_FATAL_FAILURE(WriteOwnedFile("Qarvex.xml", user.before));
     const auto asTheUser = [&] {
         const gid_t groups[] = {kUserGroup, kOtherGroup};
         ASSERT_EQ(::setgroups(2, groups), 0) << std::strerror(errno);
         ASSERT_EQ(::setgid(kUserGroup), 0) << std::strerror(errno);
         ASSERT_EQ(::setuid(kUser), 0) << std::strerror(errno);
-        ASSERT_TRUE(ok(KVZ_newFile("Order")));
+        ASSERT_TRUE(Ok(KVZ_newFile("Order")));
         if (user.error != nullptr) {
-            EXPECT_EQ(failure(KVZ_writeFile("Qarvex.xml")), user.error);
+            EXPECT_EQ(Failure(KVZ_writeFile("Qarvex.xml")), user.error);
         } else {
-            EXPECT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
+            EXPECT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
         }
     };
-    ASSERT_TRUE(runInChild(asTheUser, std::chrono::seconds(30)));
-    EXPECT_EQ(fileBytes("Qarvex.xml"), user.error != nullptr ? "old" : kEmptyOrder);
-    EXPECT_EQ(ownershipOf("Qarvex.xml"), user.after);
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"Qarvex.xml"});
+    ASSERT_TRUE(RunInChild(asTheUser, std::chrono::seconds(30)));
+    EXPECT_EQ(FileBytes("Qarvex.xml"), user.error != nullptr ? "old" : kEmptyOrder);
+    EXPECT_EQ(OwnershipOf("Qarvex.xml"), user.after);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Qarvex.xml"});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,7 +29,7 @@ struct FailingCall<Result (*)(Arguments...)> {
     static inline Result (*real)(Arguments...) = nullptr;
     static inline int before = 0;
 
-    static Result call(Arguments... arguments) {
+    static Result Fail(Arguments... arguments) {
         if (before-- != 0) return real(arguments...);
         errno = EIO;
         return Result(-1);
@@ -38,23 +38,23 @@ struct FailingCall<Result (*)(Arguments...)> {
 
 // Makes the call after the first `before` calls of entry fail.
 template <auto entry>
-void failCall(int before) {
-    using Call = std::remove_reference_t<decltype(kvz::system_calls.*entry)>;
-    FailingCall<Call>::real = kvz::system_calls.*entry;
+void FailCall(int before) {
+    using Call = std::remove_reference_t<decltype(kvzdll::systemCalls.*entry)>;
+    FailingCall<Call>::real = kvzdll::systemCalls.*entry;
     FailingCall<Call>::before = before;
-    kvz::system_calls.*entry = &FailingCall<Call>::call;
+    kvzdll::systemCalls.*entry = &FailingCall<Call>::Fail;
 }
 
 // Each test may replace entries of the table; the real calls are back after it.
 class SystemCallTest : public KvzdllTest {
 protected:
     void TearDown() override {
-        kvz::system_calls = real_;
+        kvzdll::systemCalls = real_;
         KvzdllTest::TearDown();
     }
 
 private:
-    kvz::SystemCalls real_ = kvz::system_calls;
+    kvzdll::SystemCalls real_ = kvzdll::systemCalls;
 };
 
 struct Fault {
@@ -74,14 +74,14 @@ class FailingSystemCallTest : public SystemCallTest, public ::testing::WithParam
 // file created, written, given the owner and mode, synced, closed and renamed, the folder synced.
 TEST_P(FailingSystemCallTest, LeavesTheOldFileWholeAndNothingBeside) {
     const Fault& fault = GetParam();
-    putFileBytes("order.xml", "old contents");
+    PutFileBytes("order.xml", "old contents");
     fs::create_symlink("order.xml", "Qarvex.xml");
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
     fault.inject();
-    const std::string error = failure(KVZ_writeFile("Qarvex.xml"));
+    const std::string error = Failure(KVZ_writeFile("Qarvex.xml"));
     EXPECT_EQ(error, fault.error);
-    EXPECT_EQ(fileBytes("order.xml"), fault.renamed ? kEmptyOrder : "old contents");
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"Qarvex.xml", "order.xml"}));
+    EXPECT_EQ(FileBytes("order.xml"), fault.renamed ? kEmptyOrder : "old contents");
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Qarvex.xml", "order.xml"}));
     EXPECT_TRUE(fs::is_symlink("Qarvex.xml"));
 }
 
@@ -90,56 +90,56 @@ constexpr const char* kFailed = "cannot write \"Qarvex.xml\": Input/output error
 INSTANTIATE_TEST_SUITE_P(
     Calls, FailingSystemCallTest,
     ::testing::Values(
-        Fault{"fstatatOfTheLink", [] { failCall<&kvz::SystemCalls::fstatat>(0); }, false, kFailed},
-        Fault{"readlink", [] { failCall<&kvz::SystemCalls::readlink>(0); }, false, kFailed},
-        Fault{"fstatatOfTheFile", [] { failCall<&kvz::SystemCalls::fstatat>(1); }, false, kFailed},
-        Fault{"openatOfTheFolder", [] { failCall<&kvz::SystemCalls::openat>(0); }, false, kFailed},
-        Fault{"faccessat", [] { failCall<&kvz::SystemCalls::faccessat>(0); }, false, kFailed},
-        Fault{"openatOfTheTemporaryFile", [] { failCall<&kvz::SystemCalls::openat>(1); }, false, kFailed},
-        Fault{"write", [] { failCall<&kvz::SystemCalls::write>(0); }, false, kFailed},
-        Fault{"fchown", [] { failCall<&kvz::SystemCalls::fchown>(0); }, false, kFailed},
-        Fault{"fchmod", [] { failCall<&kvz::SystemCalls::fchmod>(0); }, false, kFailed},
-        Fault{"fsyncOfTheFile", [] { failCall<&kvz::SystemCalls::fsync>(0); }, false, kFailed},
-        Fault{"closeOfTheFile", [] { failCall<&kvz::SystemCalls::close>(0); }, false, kFailed},
-        Fault{"renameat", [] { failCall<&kvz::SystemCalls::renameat>(0); }, false, kFailed},
-        Fault{"fsyncOfTheFolder", [] { failCall<&kvz::SystemCalls::fsync>(1); }, true,
+        Fault{"fstatatOfTheLink", [] { FailCall<&kvzdll::SystemCalls::fstatat>(0); }, false, kFailed},
+        Fault{"readlink", [] { FailCall<&kvzdll::SystemCalls::readlink>(0); }, false, kFailed},
+        Fault{"fstatatOfTheFile", [] { FailCall<&kvzdll::SystemCalls::fstatat>(1); }, false, kFailed},
+        Fault{"openatOfTheFolder", [] { FailCall<&kvzdll::SystemCalls::openat>(0); }, false, kFailed},
+        Fault{"faccessat", [] { FailCall<&kvzdll::SystemCalls::faccessat>(0); }, false, kFailed},
+        Fault{"openatOfTheTemporaryFile", [] { FailCall<&kvzdll::SystemCalls::openat>(1); }, false, kFailed},
+        Fault{"write", [] { FailCall<&kvzdll::SystemCalls::write>(0); }, false, kFailed},
+        Fault{"fchown", [] { FailCall<&kvzdll::SystemCalls::fchown>(0); }, false, kFailed},
+        Fault{"fchmod", [] { FailCall<&kvzdll::SystemCalls::fchmod>(0); }, false, kFailed},
+        Fault{"fsyncOfTheFile", [] { FailCall<&kvzdll::SystemCalls::fsync>(0); }, false, kFailed},
+        Fault{"closeOfTheFile", [] { FailCall<&kvzdll::SystemCalls::close>(0); }, false, kFailed},
+        Fault{"renameat", [] { FailCall<&kvzdll::SystemCalls::renameat>(0); }, false, kFailed},
+        Fault{"fsyncOfTheFolder", [] { FailCall<&kvzdll::SystemCalls::fsync>(1); }, true,
               "cannot sync the folder of \"Qarvex.xml\": Input/output error"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.label; });
 
 // Starting the writeback early is only a hint: the final fsync reports what went wrong.
 TEST_F(SystemCallTest, AFailedWritebackHintChangesNothing) {
     const std::string text(std::size_t{3} << 20, 'x');  // large enough to start the writeback
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    ASSERT_TRUE(ok(KVZ_putGroup("Order", text.c_str())));
-    failCall<&kvz::SystemCalls::sync_file_range>(0);
-    ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(fileBytes("Qarvex.xml"),
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_putGroup("Order", text.c_str())));
+    FailCall<&kvzdll::SystemCalls::syncFileRange>(0);
+    ASSERT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
+    EXPECT_EQ(FileBytes("Qarvex.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order>" + text + "</Order>\n");
-    EXPECT_LT(FailingCall<decltype(kvz::system_calls.sync_file_range)>::before, 0) << "no hint was given";
+    EXPECT_LT(FailingCall<decltype(kvzdll::systemCalls.syncFileRange)>::before, 0) << "no hint was given";
 }
 
 // What was synced, in order with the rename.
-std::vector<std::string>& events() {
+std::vector<std::string>& Events() {
     static std::vector<std::string> events;
     return events;
 }
 
 TEST_F(SystemCallTest, TheFolderIsSyncedAfterTheRename) {
-    events().clear();
-    kvz::system_calls.fsync = [](int fd) {
+    Events().clear();
+    kvzdll::systemCalls.fsync = [](int fd) {
         struct stat status {};
         ::fstat(fd, &status);
-        events().push_back(S_ISDIR(status.st_mode) ? "fsync folder" : "fsync file");
+        Events().push_back(S_ISDIR(status.st_mode) ? "fsync folder" : "fsync file");
         return ::fsync(fd);
     };
-    kvz::system_calls.renameat = [](int from_folder, const char* from, int to_folder, const char* to) {
-        events().push_back("rename");
-        return ::renameat(from_folder, from, to_folder, to);
+    kvzdll::systemCalls.renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
+        Events().push_back("rename");
+        return ::renameat(fromFolder, from, toFolder, to);
     };
-    ASSERT_TRUE(ok(KVZ_newFile("Order")));
-    ASSERT_TRUE(ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(events(), (std::vector<std::string>{"fsync file", "rename", "fsync folder"}));
-    EXPECT_EQ(fileBytes("Qarvex.xml"), kEmptyOrder);
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"fsync file", "rename", "fsync folder"}));
+    EXPECT_EQ(FileBytes("Qarvex.xml"), kEmptyOrder);
 }
 
 }  // namespace

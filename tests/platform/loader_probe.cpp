@@ -17,8 +17,8 @@ int main(int argc, char* argv[]) {
     // The entry point's type gives its decorated name the byte count of its arguments.
     const bool oneText = argc == 4 && std::string_view(argv[3]) == "1";
     const bool resolved = oneText
-                              ? platform::entryPoint<int32_t (*)(const char*)>(library, argv[2]) != nullptr
-                              : platform::entryPoint<char* (*)()>(library, argv[2]) != nullptr;
+                              ? platform::EntryPoint<int32_t (*)(const char*)>(library, argv[2]) != nullptr
+                              : platform::EntryPoint<char* (*)()>(library, argv[2]) != nullptr;
     std::printf("resolved %s\n", resolved ? "yes" : "no");
     return 0;
 }

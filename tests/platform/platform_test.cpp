@@ -16,23 +16,23 @@ namespace {
 
 TEST(SharedText, KeepsLengthBytesAndClosingNul) {
     const char bytes[] = {'a', '\0', 'b'};
-    char* text = shared_text_new(bytes, 3);
+    char* text = SharedTextNew(bytes, 3);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(shared_text_length(text), 3);
+    EXPECT_EQ(SharedTextLength(text), 3);
     EXPECT_EQ(std::memcmp(text, bytes, 3), 0);
     EXPECT_EQ(text[3], '\0');
-    shared_text_free(text);
+    SharedTextFree(text);
 }
 
 TEST(SharedText, EmptyNullAndNegative) {
-    char* empty = shared_text_new(nullptr, 0);
+    char* empty = SharedTextNew(nullptr, 0);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(shared_text_length(empty), 0);
+    EXPECT_EQ(SharedTextLength(empty), 0);
     EXPECT_STREQ(empty, "");
-    shared_text_free(empty);
-    EXPECT_EQ(shared_text_new("x", -1), nullptr);
-    EXPECT_EQ(shared_text_length(nullptr), 0);
-    shared_text_free(nullptr);
+    SharedTextFree(empty);
+    EXPECT_EQ(SharedTextNew("x", -1), nullptr);
+    EXPECT_EQ(SharedTextLength(nullptr), 0);
+    SharedTextFree(nullptr);
 }
 
 struct ProbeRun {
@@ -45,64 +45,64 @@ struct ProbeRun {
 class Loader : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(QDir(inRoot({})).mkpath("bin"));
-        ASSERT_TRUE(QDir(inRoot({})).mkpath("lib/qarvex"));
-        ASSERT_TRUE(QDir(inRoot({})).mkpath("work"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LOADER_PROBE), inRoot("bin/loader_probe")));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath("bin"));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath("lib/qarvex"));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath("work"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LOADER_PROBE), InRoot("bin/loader_probe")));
     }
 
-    void putLibrary(const QString& relativePath, const QByteArray& bytes) {
-        putFileBytes(inRoot(relativePath).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    void PutLibrary(const QString& relativePath, const QByteArray& bytes) {
+        PutFileBytes(InRoot(relativePath).toStdString(), std::string_view(bytes.constData(), bytes.size()));
     }
 
-    void putRealLibrary(const QString& relativePath) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(REAL_KVZDLL), inRoot(relativePath)));
+    void PutRealLibrary(const QString& relativePath) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(REAL_KVZDLL), InRoot(relativePath)));
     }
 
     // arguments: the probe's third, "1" for an entry point that takes one text.
-    ProbeRun probe(const QString& library, const QString& entryPoint, const QStringList& arguments = {}) {
+    ProbeRun Probe(const QString& library, const QString& entryPoint, const QStringList& arguments = {}) {
         QProcess process;
-        process.setWorkingDirectory(inRoot("work"));
-        process.start(inRoot("bin/loader_probe"), QStringList{library, entryPoint} + arguments);
+        process.setWorkingDirectory(InRoot("work"));
+        process.start(InRoot("bin/loader_probe"), QStringList{library, entryPoint} + arguments);
         process.waitForFinished();
         return {process.exitCode(),
                 QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError())};
     }
 
-    QString inRoot(const QString& relativePath) const {
-        return QString::fromStdString(root.file(relativePath.toStdString()));
+    QString InRoot(const QString& relativePath) const {
+        return QString::fromStdString(root_.File(relativePath.toStdString()));
     }
 
-    TempFolder root;
+    TempFolder root_;
 };
 
 TEST_F(Loader, ResolvesAnEntryPointOfALibraryInLib) {
-    putRealLibrary("lib/qarvex/libKVZDLL.so");
-    const ProbeRun run = probe("KVZDLL", "KVZ_getVersion");
+    PutRealLibrary("lib/qarvex/libKVZDLL.so");
+    const ProbeRun run = Probe("KVZDLL", "KVZ_getVersion");
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.output, "resolved yes\n");
 }
 
 TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
     // A library in the current directory is never taken.
-    putRealLibrary("work/libKVZDLL.so");
-    const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
+    PutRealLibrary("work/libKVZDLL.so");
+    const ProbeRun run = Probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      inRoot("lib/qarvex/libKVZDLL.so") +
+                                      InRoot("lib/qarvex/libKVZDLL.so") +
                                       "\" for entry point \"_KVZ_getDate@0\""))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1);
 }
 
 TEST_F(Loader, MissingEntryPointIsARunTimeError) {
-    putRealLibrary("lib/qarvex/libKVZDLL.so");
-    const ProbeRun run = probe("KVZDLL", "KVZ_delGroup", {"1"});
+    PutRealLibrary("lib/qarvex/libKVZDLL.so");
+    const ProbeRun run = Probe("KVZDLL", "KVZ_delGroup", {"1"});
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_EQ(run.output,
               "Qarvex: run-time error: entry point \"_KVZ_delGroup@4\" (exported as \"KVZ_delGroup\") "
               "not found in library \"KVZDLL\" (\"" +
-                  inRoot("lib/qarvex/libKVZDLL.so") + "\")\n");
+                  InRoot("lib/qarvex/libKVZDLL.so") + "\")\n");
 }
 
 // What can stand in lib/qarvex/ under the library's name without being a library.
@@ -117,20 +117,20 @@ class NotALibraryTest : public Loader, public ::testing::WithParamInterface<NotA
 
 TEST_P(NotALibraryTest, IsARunTimeErrorNotACrash) {
     if (GetParam().bytes) {
-        putLibrary("lib/qarvex/libKVZDLL.so", GetParam().bytes());
+        PutLibrary("lib/qarvex/libKVZDLL.so", GetParam().bytes());
     } else {
-        ASSERT_TRUE(QDir(inRoot({})).mkpath("lib/qarvex/libKVZDLL.so"));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath("lib/qarvex/libKVZDLL.so"));
     }
-    const ProbeRun run = probe("KVZDLL", "KVZ_getDate");
+    const ProbeRun run = Probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      inRoot("lib/qarvex/libKVZDLL.so") +
+                                      InRoot("lib/qarvex/libKVZDLL.so") +
                                       "\" for entry point \"_KVZ_getDate@0\": "))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1) << run.output.toStdString();
 }
 
-QByteArray realLibraryCutAt(qint64 size) {
+QByteArray RealLibraryCutAt(qint64 size) {
     QFile library(QStringLiteral(REAL_KVZDLL));
     EXPECT_TRUE(library.open(QIODevice::ReadOnly));
     return library.read(size);
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NotALibrary{"script", [] { return QByteArray("#!/bin/sh\necho not a library\n"); }},
                       NotALibrary{"empty", [] { return QByteArray(); }},
                       // Its headers whole, its code and data gone: a copy that stopped half way.
-                      NotALibrary{"cutShort", [] { return realLibraryCutAt(4096); }},
+                      NotALibrary{"cutShort", [] { return RealLibraryCutAt(4096); }},
                       NotALibrary{"folder", nullptr}),
     [](const ::testing::TestParamInfo<NotALibrary>& info) { return info.param.label; });
 

@@ -7,50 +7,50 @@
 #include "recorder.h"
 #include "shared_text.h"
 
-using recorder::quoted;
+using recorder::Quoted;
 
 namespace {
-char* shared(const std::string& s) { return shared_text_new(s.data(), int32_t(s.size())); }
+char* Shared(const std::string& s) { return SharedTextNew(s.data(), int32_t(s.size())); }
 }  // namespace
 
 extern "C" {
 
-int32_t KVZ_newFile(const char* root) { return recorder::record("KVZ_newFile", {quoted(root)}); }
-int32_t KVZ_newGroup(const char* name) { return recorder::record("KVZ_newGroup", {quoted(name)}); }
-int32_t KVZ_newAttribute(const char* name) { return recorder::record("KVZ_newAttribute", {quoted(name)}); }
+int32_t KVZ_newFile(const char* root) { return recorder::Record("KVZ_newFile", {Quoted(root)}); }
+int32_t KVZ_newGroup(const char* name) { return recorder::Record("KVZ_newGroup", {Quoted(name)}); }
+int32_t KVZ_newAttribute(const char* name) { return recorder::Record("KVZ_newAttribute", {Quoted(name)}); }
 int32_t KVZ_putGroup(const char* name, const char* value) {
-    return recorder::record("KVZ_putGroup", {quoted(name), quoted(value)});
+    return recorder::Record("KVZ_putGroup", {Quoted(name), Quoted(value)});
 }
 int32_t KVZ_putAttribute(const char* name, const char* value) {
-    return recorder::record("KVZ_putAttribute", {quoted(name), quoted(value)});
+    return recorder::Record("KVZ_putAttribute", {Quoted(name), Quoted(value)});
 }
 int32_t KVZ_getFrstGroup(const char* name, int32_t level) {
-    return recorder::record("KVZ_getFrstGroup", {quoted(name), std::to_string(level)});
+    return recorder::Record("KVZ_getFrstGroup", {Quoted(name), std::to_string(level)});
 }
 int32_t KVZ_getNextGroup(const char* name, int32_t level) {
-    return recorder::record("KVZ_getNextGroup", {quoted(name), std::to_string(level)});
+    return recorder::Record("KVZ_getNextGroup", {Quoted(name), std::to_string(level)});
 }
 int32_t KVZ_getAttribute(const char* name, char* buffer) {
-    const int32_t answer = recorder::record("KVZ_getAttribute", {quoted(name)});
-    const std::string value = recorder::value(name ? name : "");
+    const int32_t answer = recorder::Record("KVZ_getAttribute", {Quoted(name)});
+    const std::string value = recorder::Value(name ? name : "");
     std::memcpy(buffer, value.data(), std::min<std::size_t>(value.size(), KVZ_VALUE_SIZE));
     return answer;
 }
 int32_t KVZ_readFile(const char* fileName, const char* root) {
-    return recorder::record("KVZ_readFile", {quoted(fileName), quoted(root)});
+    return recorder::Record("KVZ_readFile", {Quoted(fileName), Quoted(root)});
 }
-int32_t KVZ_writeFile(const char* fileName) { return recorder::record("KVZ_writeFile", {quoted(fileName)}); }
-int32_t KVZ_reset(void) { return recorder::record("KVZ_reset", {}); }
+int32_t KVZ_writeFile(const char* fileName) { return recorder::Record("KVZ_writeFile", {Quoted(fileName)}); }
+int32_t KVZ_reset(void) { return recorder::Record("KVZ_reset", {}); }
 char* KVZ_getLastError(void) {
-    recorder::record("KVZ_getLastError", {});
-    return shared(recorder::lastError());
+    recorder::Record("KVZ_getLastError", {});
+    return Shared(recorder::LastError());
 }
 char* KVZ_getDate(void) {
-    recorder::record("KVZ_getDate", {});
-    return shared(recorder::kDate);
+    recorder::Record("KVZ_getDate", {});
+    return Shared(recorder::kDate);
 }
 char* KVZ_getVersion(void) {
-    recorder::record("KVZ_getVersion", {});
-    return shared(recorder::kVersion);
+    recorder::Record("KVZ_getVersion", {});
+    return Shared(recorder::kVersion);
 }
 }

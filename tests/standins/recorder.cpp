@@ -11,38 +11,38 @@ struct State {
     ValueRule values;
     std::string lastError;
 };
-State& state() {
+State& Shared() {
     static State s;
     return s;
 }
 }  // namespace
 
-std::string Call::line() const {
+std::string Call::Line() const {
     std::string line = name + "(";
     for (std::size_t i = 0; i < args.size(); ++i) line += (i == 0 ? "" : ", ") + args[i];
     return line + ")";
 }
 
-std::vector<Call>& calls() { return state().calls; }
+std::vector<Call>& Calls() { return Shared().calls; }
 
-void clear() { state() = State(); }
+void Clear() { Shared() = State(); }
 
-void setAnswers(AnswerRule rule) { state().answers = std::move(rule); }
+void SetAnswers(AnswerRule rule) { Shared().answers = std::move(rule); }
 
-void setValues(ValueRule rule) { state().values = std::move(rule); }
+void SetValues(ValueRule rule) { Shared().values = std::move(rule); }
 
-void setLastError(std::string text) { state().lastError = std::move(text); }
+void SetLastError(std::string text) { Shared().lastError = std::move(text); }
 
-std::vector<std::string> transcript(const std::string& prefix) {
+std::vector<std::string> Transcript(const std::string& prefix) {
     std::vector<std::string> lines;
-    for (const Call& call : state().calls) {
-        if (call.name.starts_with(prefix)) lines.push_back(call.line());
+    for (const Call& call : Shared().calls) {
+        if (call.name.starts_with(prefix)) lines.push_back(call.Line());
     }
     return lines;
 }
 
 // Control characters as \xHH, so that one call stays one line.
-std::string quoted(const char* text) {
+std::string Quoted(const char* text) {
     if (text == nullptr) return "(null)";
     std::string quoted = "\"";
     for (const char* c = text; *c != '\0'; ++c) {
@@ -59,14 +59,14 @@ std::string quoted(const char* text) {
     return quoted + "\"";
 }
 
-int32_t record(const char* name, std::vector<std::string> args) {
-    State& s = state();
+int32_t Record(const char* name, std::vector<std::string> args) {
+    State& s = Shared();
     s.calls.push_back({name, std::move(args)});
     return s.answers ? s.answers(s.calls.back(), s.calls.size() - 1) : 1;
 }
 
-std::string value(const std::string& name) { return state().values ? state().values(name) : std::string(); }
+std::string Value(const std::string& name) { return Shared().values ? Shared().values(name) : std::string(); }
 
-const std::string& lastError() { return state().lastError; }
+const std::string& LastError() { return Shared().lastError; }
 
 }  // namespace recorder

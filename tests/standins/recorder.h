@@ -17,7 +17,7 @@ namespace recorder {
 struct Call {
     std::string name;
     std::vector<std::string> args;  // as they stand in the line: texts quoted
-    std::string line() const;
+    std::string Line() const;
 };
 
 // The date and version the KVZDLL stand-in reports.
@@ -29,20 +29,20 @@ using AnswerRule = std::function<int32_t(const Call& call, std::size_t index)>;
 // The bytes KVZ_getAttribute copies into the buffer, exactly as given (at most KVZ_VALUE_SIZE, no NUL added).
 using ValueRule = std::function<std::string(const std::string& name)>;
 
-RECORDER_API std::vector<Call>& calls();
-RECORDER_API void clear();  // forgets the record and every rule: all calls answer 1 again
-RECORDER_API void setAnswers(AnswerRule rule);
-RECORDER_API void setValues(ValueRule rule);
-RECORDER_API void setLastError(std::string text);
+RECORDER_API std::vector<Call>& Calls();
+RECORDER_API void Clear();  // forgets the record and every rule: all calls answer 1 again
+RECORDER_API void SetAnswers(AnswerRule rule);
+RECORDER_API void SetValues(ValueRule rule);
+RECORDER_API void SetLastError(std::string text);
 
 // The record as lines; with a prefix ("KVZ_", "Tolvix_"), only the calls of that library.
-RECORDER_API std::vector<std::string> transcript(const std::string& prefix = "");
+RECORDER_API std::vector<std::string> Transcript(const std::string& prefix = "");
 
 // For the stand-ins: a text argument as it stands in a line, "(null)" for none.
-RECORDER_API std::string quoted(const char* text);
+RECORDER_API std::string Quoted(const char* text);
 // Records a call and gives its answer.
-RECORDER_API int32_t record(const char* name, std::vector<std::string> args);
-RECORDER_API std::string value(const std::string& name);
-RECORDER_API const std::string& lastError();
+RECORDER_API int32_t Record(const char* name, std::vector<std::string> args);
+RECORDER_API std::string Value(const std::string& name);
+RECORDER_API const std::string& LastError();
 
 }  // namespace recorder

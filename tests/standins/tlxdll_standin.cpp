@@ -3,13 +3,13 @@
 #include "recorder.h"
 #include "tlxdll.h"
 
-using recorder::quoted;
+using recorder::Quoted;
 
 extern "C" {
 int32_t Tolvix_InitStd(const char* name, const char* application) {
-    return recorder::record("Tolvix_InitStd", {quoted(name), quoted(application)});
+    return recorder::Record("Tolvix_InitStd", {Quoted(name), Quoted(application)});
 }
-int32_t Tolvix_StampP(const char* line) { return recorder::record("Tolvix_StampP", {quoted(line)}); }
-int32_t Tolvix_P(const char* line) { return recorder::record("Tolvix_P", {quoted(line)}); }
-int32_t Tolvix_Term(void) { return recorder::record("Tolvix_Term", {}); }
+int32_t Tolvix_StampP(const char* line) { return recorder::Record("Tolvix_StampP", {Quoted(line)}); }
+int32_t Tolvix_P(const char* line) { return recorder::Record("Tolvix_P", {Quoted(line)}); }
+int32_t Tolvix_Term(void) { return recorder::Record("Tolvix_Term", {}); }
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr int kChecksFailed = 111;
 }  // namespace
 
-::testing::AssertionResult runInChild(const std::function<void()>& scenario, std::chrono::seconds limit) {
+::testing::AssertionResult RunInChild(const std::function<void()>& scenario, std::chrono::seconds limit) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child < 0) return ::testing::AssertionFailure() << "cannot fork: " << std::strerror(errno);

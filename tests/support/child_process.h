@@ -11,4 +11,4 @@
 // Success when scenario returned within limit and none of its checks failed. Otherwise says
 // what went wrong: the time ran out (the child is then killed), a signal ended it, it exited
 // on its own with a status, or its checks failed.
-::testing::AssertionResult runInChild(const std::function<void()>& scenario, std::chrono::seconds limit);
+::testing::AssertionResult RunInChild(const std::function<void()>& scenario, std::chrono::seconds limit);

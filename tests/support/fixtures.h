@@ -10,30 +10,30 @@
 #include "file_bytes.h"
 
 // The bytes of a file under tests/ of the source tree, such as "fixtures/Qarvex.xml".
-inline std::string testFile(const std::string& path) {
-    return fileBytes(std::string(QARVEX_TESTS_DIR "/") + path);
+inline std::string TestFile(const std::string& path) {
+    return FileBytes(std::string(QARVEX_TESTS_DIR "/") + path);
 }
 
 // The lines of a file under tests/, each without its line feed.
-inline std::vector<std::string> testFileLines(const std::string& path) {
+inline std::vector<std::string> TestFileLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::istringstream in(testFile(path));
+    std::istringstream in(TestFile(path));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
 // Qarvex.xml after a write, byte for byte.
-inline std::string orderXml() { return testFile("fixtures/Qarvex.xml"); }
+inline std::string OrderXml() { return TestFile("fixtures/Qarvex.xml"); }
 
-// The lines that a read of orderXml() shows under its heading, each as its label and its value.
+// The lines that a read of OrderXml() shows under its heading, each as its label and its value.
 struct ShownValue {
     std::string label;
     std::string value;
 };
 
-inline std::vector<ShownValue> orderShownValues() {
+inline std::vector<ShownValue> OrderShownValues() {
     std::vector<ShownValue> shown;
-    for (const std::string& line : testFileLines("fixtures/order_values.txt")) {
+    for (const std::string& line : TestFileLines("fixtures/order_values.txt")) {
         const std::size_t equals = line.find(" = ");
         shown.push_back({line.substr(0, equals), line.substr(equals + 3)});
     }

@@ -12,17 +12,17 @@
 #include "fixtures.h"
 #include "qstring_printer.h"
 
-// The 14 lines that a read of orderXml() shows in Text6 under its heading, each after its CR LF.
-inline QString orderValueLines() {
+// The 14 lines that a read of OrderXml() shows in Text6 under its heading, each after its CR LF.
+inline QString OrderValueLines() {
     QString lines;
-    for (const std::string& line : testFileLines("fixtures/order_values.txt")) {
+    for (const std::string& line : TestFileLines("fixtures/order_values.txt")) {
         lines += QStringLiteral("\r\n") + QString::fromStdString(line);
     }
     return lines;
 }
 
 // The lines of the log file at path, each without its LF; an empty line stays a line.
-inline QStringList logLines(const QString& path) {
+inline QStringList LogLines(const QString& path) {
     QFile log(path);
     EXPECT_TRUE(log.open(QIODevice::ReadOnly)) << path.toStdString();
     QString text = QString::fromUtf8(log.readAll());

@@ -9,12 +9,12 @@
 #include "qarvex.h"
 
 struct QarvexTestSeam {
-    static void setReadCount(Qarvex& window, int32_t readCount) { window.readCount = readCount; }
+    static void SetReadCount(Qarvex& window, int32_t readCount) { window.readCount = readCount; }
 };
 
 // The control of that name; a test that names one the window lacks ends there.
 template <typename Control>
-Control* control(const Qarvex& window, const char* name) {
+Control* FindControl(const Qarvex& window, const char* name) {
     Control* found = window.findChild<Control*>(QString::fromLatin1(name));
     if (found == nullptr) throw std::logic_error(std::string("the window has no control ") + name);
     return found;

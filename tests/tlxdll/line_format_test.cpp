@@ -44,7 +44,7 @@ private:
 
 TEST_P(LocalStamp, SpellsTheLocalTimeToTheMillisecond) {
     const system_clock::time_point instant{milliseconds(GetParam().millisSinceEpoch)};
-    EXPECT_EQ(tlxdll::localStamp(instant), GetParam().expected);
+    EXPECT_EQ(tlxdll::LocalStamp(instant), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +67,7 @@ void PrintTo(const EscapeCase& escapeCase, std::ostream* out) { *out << escapeCa
 
 class Escaped : public ::testing::TestWithParam<EscapeCase> {};
 
-TEST_P(Escaped, KeepsTheTextOnOneLine) { EXPECT_EQ(tlxdll::escaped(GetParam().text), GetParam().expected); }
+TEST_P(Escaped, KeepsTheTextOnOneLine) { EXPECT_EQ(tlxdll::Escaped(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Escaped,

@@ -25,14 +25,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every path under the current directory, to show that a call created nothing.
-std::set<fs::path> entries() {
+std::set<fs::path> Entries() {
     std::set<fs::path> found;
     for (const auto& entry : fs::recursive_directory_iterator(".")) found.insert(entry.path());
     return found;
 }
 
 // How many of this process's descriptors are open on file.
-int descriptorsOn(const fs::path& file) {
+int DescriptorsOn(const fs::path& file) {
     const fs::path target = fs::absolute(file);
     int count = 0;
     for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
@@ -53,9 +53,9 @@ private:
 TEST_F(LogCalls, PlainLineIsTheTextAloneAndOnDiskAtOnce) {
     ASSERT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 1);
     EXPECT_EQ(Tolvix_P("[no document]"), 1);
-    EXPECT_EQ(fileBytes("Qarvex.log"), "[no document]\n");
+    EXPECT_EQ(FileBytes("Qarvex.log"), "[no document]\n");
     EXPECT_EQ(Tolvix_P(""), 1);
-    EXPECT_EQ(fileBytes("Qarvex.log"), "[no document]\n\n");
+    EXPECT_EQ(FileBytes("Qarvex.log"), "[no document]\n\n");
 }
 
 TEST_F(LogCalls, StampedLineIsTheLocalTimeThenTheTextWithItsLeadingSpaces) {
@@ -64,7 +64,7 @@ TEST_F(LogCalls, StampedLineIsTheLocalTimeThenTheTextWithItsLeadingSpaces) {
     EXPECT_EQ(Tolvix_StampP("      KVZDLL date 2026-12-22, version 1.0"), 1);
     const time_t after = time(nullptr);
 
-    const std::string line = fileBytes("Qarvex.log");
+    const std::string line = FileBytes("Qarvex.log");
     std::smatch match;
     const std::regex stamped(R"((\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)\.\d{3} (.*)\n)");
     ASSERT_TRUE(std::regex_match(line, match, stamped)) << line;
@@ -88,7 +88,7 @@ TEST_F(LogCalls, ControlCharactersCannotStartASecondLine) {
     EXPECT_EQ(Tolvix_P("a\r\n2026-01-01 00:00:00.000 forged"), 1);
     EXPECT_EQ(Tolvix_StampP("b\nforged"), 1);
 
-    const std::string log = fileBytes("Qarvex.log");
+    const std::string log = FileBytes("Qarvex.log");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     EXPECT_TRUE(log.starts_with("a\\r\\n2026-01-01 00:00:00.000 forged\n")) << log;
     EXPECT_TRUE(log.ends_with(" b\\nforged\n")) << log;
@@ -100,7 +100,7 @@ TEST_F(LogCalls, LaterSessionsAppendToEarlierOnes) {
         EXPECT_EQ(Tolvix_P(text), 1);
         EXPECT_EQ(Tolvix_Term(), 1);
     }
-    EXPECT_EQ(fileBytes("Qarvex.log"), "first run\nsecond run\n");
+    EXPECT_EQ(FileBytes("Qarvex.log"), "first run\nsecond run\n");
 }
 
 TEST_F(LogCalls, NewLogIsReadableByAllWritableByTheOwner) {
@@ -114,9 +114,9 @@ TEST_F(LogCalls, NewLogIsReadableByAllWritableByTheOwner) {
 
 TEST_F(LogCalls, TermClosesTheFile) {
     ASSERT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 1);
-    EXPECT_EQ(descriptorsOn("Qarvex.log"), 1);
+    EXPECT_EQ(DescriptorsOn("Qarvex.log"), 1);
     EXPECT_EQ(Tolvix_Term(), 1);
-    EXPECT_EQ(descriptorsOn("Qarvex.log"), 0);
+    EXPECT_EQ(DescriptorsOn("Qarvex.log"), 0);
 }
 
 TEST_F(LogCalls, SecondInitClosesTheFirstLog) {
@@ -124,41 +124,41 @@ TEST_F(LogCalls, SecondInitClosesTheFirstLog) {
     EXPECT_EQ(Tolvix_P("one"), 1);
     ASSERT_EQ(Tolvix_InitStd("Second", "Qarvex"), 1);
     EXPECT_EQ(Tolvix_P("two"), 1);
-    EXPECT_EQ(descriptorsOn("First.log"), 0);
-    EXPECT_EQ(fileBytes("First.log"), "one\n");
-    EXPECT_EQ(fileBytes("Second.log"), "two\n");
+    EXPECT_EQ(DescriptorsOn("First.log"), 0);
+    EXPECT_EQ(FileBytes("First.log"), "one\n");
+    EXPECT_EQ(FileBytes("Second.log"), "two\n");
 
     // One that fails still closes the open log, so nothing lands in it afterwards.
     EXPECT_EQ(Tolvix_InitStd("", "Qarvex"), 0);
     EXPECT_EQ(Tolvix_P("three"), 0);
-    EXPECT_EQ(descriptorsOn("Second.log"), 0);
-    EXPECT_EQ(fileBytes("Second.log"), "two\n");
+    EXPECT_EQ(DescriptorsOn("Second.log"), 0);
+    EXPECT_EQ(FileBytes("Second.log"), "two\n");
 }
 
 TEST_F(LogCalls, CallsBeforeInitAndAfterTermAnswerZeroAndWriteNothing) {
     EXPECT_EQ(Tolvix_P("early"), 0);
     EXPECT_EQ(Tolvix_StampP("early"), 0);
     EXPECT_EQ(Tolvix_Term(), 0);
-    EXPECT_TRUE(entries().empty());
+    EXPECT_TRUE(Entries().empty());
 
     ASSERT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 1);
     ASSERT_EQ(Tolvix_Term(), 1);
     EXPECT_EQ(Tolvix_P("late"), 0);
     EXPECT_EQ(Tolvix_StampP("late"), 0);
     EXPECT_EQ(Tolvix_Term(), 0);
-    EXPECT_EQ(fileBytes("Qarvex.log"), "");
+    EXPECT_EQ(FileBytes("Qarvex.log"), "");
 }
 
 TEST_F(LogCalls, NullArgumentsAnswerZeroAndLeaveTheLogUsable) {
     EXPECT_EQ(Tolvix_InitStd(nullptr, "Qarvex"), 0);
     EXPECT_EQ(Tolvix_InitStd("Qarvex", nullptr), 0);
-    EXPECT_TRUE(entries().empty());
+    EXPECT_TRUE(Entries().empty());
 
     ASSERT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 1);
     EXPECT_EQ(Tolvix_P(nullptr), 0);
     EXPECT_EQ(Tolvix_StampP(nullptr), 0);
     EXPECT_EQ(Tolvix_P("after"), 1);
-    EXPECT_EQ(fileBytes("Qarvex.log"), "after\n");
+    EXPECT_EQ(FileBytes("Qarvex.log"), "after\n");
 }
 
 struct UnopenableCase {
@@ -173,13 +173,13 @@ class UnopenableLog : public LogCalls, public ::testing::WithParamInterface<Unop
 
 TEST_P(UnopenableLog, LeavesEveryCallHarmless) {
     GetParam().prepare();
-    const auto before = entries();
+    const auto before = Entries();
 
     EXPECT_EQ(Tolvix_InitStd(GetParam().logName, "Qarvex"), 0);
     EXPECT_EQ(Tolvix_StampP("      KVZDLL date"), 0);
     EXPECT_EQ(Tolvix_P("[error]"), 0);
     EXPECT_EQ(Tolvix_Term(), 0);
-    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(Entries(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A whole session in a child, which is ended if any call blocks: every call is refused.
-::testing::AssertionResult sessionIsRefusedInAChild() {
-    return runInChild(
+::testing::AssertionResult SessionIsRefusedInAChild() {
+    return RunInChild(
         [] {
             EXPECT_EQ(Tolvix_InitStd("Qarvex", "Qarvex") + Tolvix_StampP("      KVZDLL date") +
                           Tolvix_P("[error]") + Tolvix_Term(),
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LogCalls, FifoWithoutReaderDoesNotBlock) {
     ASSERT_EQ(mkfifo("Qarvex.log", 0644), 0);
-    EXPECT_TRUE(sessionIsRefusedInAChild());
+    EXPECT_TRUE(SessionIsRefusedInAChild());
 }
 
 TEST_F(LogCalls, FifoWithReaderIsRefusedAndGetsNothing) {
@@ -213,7 +213,7 @@ TEST_F(LogCalls, FifoWithReaderIsRefusedAndGetsNothing) {
     const int reader = open("Qarvex.log", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
 
-    EXPECT_TRUE(sessionIsRefusedInAChild());
+    EXPECT_TRUE(SessionIsRefusedInAChild());
     char byte = 0;
     const ssize_t got = read(reader, &byte, 1);
     close(reader);

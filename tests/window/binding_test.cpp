@@ -17,7 +17,7 @@ namespace {
 
 class Binding : public ::testing::Test {
 protected:
-    void SetUp() override { recorder::clear(); }
+    void SetUp() override { recorder::Clear(); }
 };
 
 TEST_F(Binding, EachProcedureCallsItsEntryPointOnceWithItsArguments) {
@@ -40,27 +40,27 @@ TEST_F(Binding, EachProcedureCallsItsEntryPointOnceWithItsArguments) {
     for (const auto& [procedure, line] : cases) {
         SCOPED_TRACE(line);
         for (const int32_t flag : {1, -1, 2, 0}) {
-            recorder::calls().clear();
-            recorder::setAnswers([flag](const Call&, std::size_t) { return flag; });
+            recorder::Calls().clear();
+            recorder::SetAnswers([flag](const Call&, std::size_t) { return flag; });
             EXPECT_EQ(procedure(), flag != 0) << flag;
-            EXPECT_EQ(recorder::transcript(), Lines{line});
+            EXPECT_EQ(recorder::Transcript(), Lines{line});
         }
     }
 }
 
 TEST(NarrowText, RoundTripsUtf8AndKeepsNuls) {
     const QString text = QString::fromUtf16(u"Grüße, \u20ac \U0001F600");
-    const QByteArray narrow = binding::toNarrow(text);
+    const QByteArray narrow = binding::ToNarrow(text);
     EXPECT_EQ(narrow, QByteArray("Gr\xc3\xbc\xc3\x9f"
                                  "e, \xe2\x82\xac \xf0\x9f\x98\x80"));
-    EXPECT_EQ(binding::fromNarrow(narrow.constData()), text);
-    EXPECT_EQ(binding::fromNarrow("ab\0cd", 5), QString::fromUtf16(u"ab\0cd", 5));
-    EXPECT_EQ(binding::fromNarrow(nullptr), QString());
+    EXPECT_EQ(binding::FromNarrow(narrow.constData()), text);
+    EXPECT_EQ(binding::FromNarrow("ab\0cd", 5), QString::fromUtf16(u"ab\0cd", 5));
+    EXPECT_EQ(binding::FromNarrow(nullptr), QString());
 }
 
 TEST(NarrowText, TakesSharedTextWithItsLength) {
-    EXPECT_EQ(binding::takeSharedText(shared_text_new("v\0w", 3)), QString::fromUtf16(u"v\0w", 3));
-    EXPECT_EQ(binding::takeSharedText(nullptr), QString());
+    EXPECT_EQ(binding::TakeSharedText(SharedTextNew("v\0w", 3)), QString::fromUtf16(u"v\0w", 3));
+    EXPECT_EQ(binding::TakeSharedText(nullptr), QString());
 }
 
 TEST(TrimAtNul, CutsAtTheFirstNul) {
@@ -77,7 +77,7 @@ TEST_F(Binding, EveryValueStartsFromAFreshBuffer) {
     // The stand-in copies the bytes as given, without a NUL of its own: only a zero-filled new
     // buffer keeps the longer value from showing behind the shorter one.
     std::string next = std::string(200, 'L');
-    recorder::setValues([&](const std::string&) { return next; });
+    recorder::SetValues([&](const std::string&) { return next; });
     QString value;
     ASSERT_TRUE(binding::GetAttribute(u"a"_s, value));
     EXPECT_EQ(value, QString(200, u'L'));
@@ -87,8 +87,8 @@ TEST_F(Binding, EveryValueStartsFromAFreshBuffer) {
 }
 
 TEST_F(Binding, AFailedCallStillFillsTheValue) {
-    recorder::setAnswers([](const Call&, std::size_t) { return 0; });
-    recorder::setValues([](const std::string&) { return std::string("partial\0rest", 12); });
+    recorder::SetAnswers([](const Call&, std::size_t) { return 0; });
+    recorder::SetValues([](const std::string&) { return std::string("partial\0rest", 12); });
     QString value = u"old"_s;
     EXPECT_FALSE(binding::GetAttribute(u"a"_s, value));
     EXPECT_EQ(value, u"partial"_s);
@@ -106,7 +106,7 @@ TEST_F(Binding, AValueThatFillsTheBufferComesBackWhole) {
          QString(KVZ_VALUE_SIZE / 2, QChar(0xe9))},
     };
     for (const auto& [bytes, expected] : cases) {
-        recorder::setValues([&](const std::string&) { return bytes; });
+        recorder::SetValues([fill = bytes](const std::string&) { return fill; });
         QString value;
         ASSERT_TRUE(binding::GetAttribute(u"a"_s, value));
         EXPECT_EQ(value, expected);

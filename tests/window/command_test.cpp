@@ -21,97 +21,98 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-Lines transcript(const std::string& name) { return testFileLines("window/transcripts/" + name); }
+Lines Transcript(const std::string& name) { return TestFileLines("window/transcripts/" + name); }
 
-Lines without(Lines lines, const std::string& line) {
+Lines Without(Lines lines, const std::string& line) {
     std::erase(lines, line);
     return lines;
 }
 
 // Rejects the call at the given place of the record (0: the command's first call).
-recorder::AnswerRule rejectAt(std::size_t index) {
+recorder::AnswerRule RejectAt(std::size_t index) {
     return [index](const recorder::Call&, std::size_t at) { return at == index ? 0 : 1; };
 }
 
 class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
-        recorder::clear();
-        window = std::make_unique<Qarvex>();
-        recorder::calls().clear();
-        recorder::setLastError("the reason");
-        answerTheOrderValues();
+        recorder::Clear();
+        window_ = std::make_unique<Qarvex>();
+        recorder::Calls().clear();
+        recorder::SetLastError("the reason");
+        AnswerTheOrderValues();
     }
 
     // The k-th value asked for is the value of the k-th line that a read of the order shows.
-    void answerTheOrderValues() {
-        values = orderShownValues();
-        asked = 0;
-        recorder::setValues([this](const std::string&) { return values.at(asked++ % values.size()).value; });
+    void AnswerTheOrderValues() {
+        values_ = OrderShownValues();
+        asked_ = 0;
+        recorder::SetValues(
+            [this](const std::string&) { return values_.at(asked_++ % values_.size()).value; });
     }
 
-    void write() { QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton); }
-    void read() { QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton); }
-    void type(const QString& text) { QTest::keyClicks(control<QPlainTextEdit>(*window, "Text6"), text); }
+    void Write() { QTest::mouseClick(FindControl<QPushButton>(*window_, "Command1"), Qt::LeftButton); }
+    void Read() { QTest::mouseClick(FindControl<QPushButton>(*window_, "Command2"), Qt::LeftButton); }
+    void Type(const QString& text) { QTest::keyClicks(FindControl<QPlainTextEdit>(*window_, "Text6"), text); }
 
-    TempFolder folder;
-    std::unique_ptr<Qarvex> window;
-    std::vector<ShownValue> values;
-    std::size_t asked = 0;
+    TempFolder folder_;
+    std::unique_ptr<Qarvex> window_;
+    std::vector<ShownValue> values_;
+    std::size_t asked_ = 0;
 };
 
 TEST_F(Commands, WriteMakesTheFortyFourCallsAndLogsNothing) {
-    write();
-    EXPECT_EQ(recorder::transcript(), transcript("write.calls"));
-    EXPECT_EQ(recorder::transcript().size(), 44u);
+    Write();
+    EXPECT_EQ(recorder::Transcript(), Transcript("write.calls"));
+    EXPECT_EQ(recorder::Transcript().size(), 44u);
 }
 
 TEST_F(Commands, WriteTwiceMakesTheSameCallsTwice) {
-    write();
-    write();
-    Lines twice = transcript("write.calls");
+    Write();
+    Write();
+    Lines twice = Transcript("write.calls");
     const Lines once = twice;
     twice.insert(twice.end(), once.begin(), once.end());
-    EXPECT_EQ(recorder::transcript(), twice);
+    EXPECT_EQ(recorder::Transcript(), twice);
 }
 
 TEST_F(Commands, WriteStopsWhenNewFileFails) {
-    recorder::setAnswers(rejectAt(0));
-    write();
-    EXPECT_EQ(recorder::transcript(), transcript("write_new_file_fails.calls"));
+    recorder::SetAnswers(RejectAt(0));
+    Write();
+    EXPECT_EQ(recorder::Transcript(), Transcript("write_new_file_fails.calls"));
 }
 
 TEST_F(Commands, WriteLogsAFailedStepAndGoesOn) {
-    recorder::setAnswers(rejectAt(20));  // step 20, the first item's part number
-    write();
-    const Lines calls = recorder::transcript();
-    EXPECT_EQ(recorder::transcript("Tolvix_"), Lines{R"(Tolvix_P("[the reason]"))"});
+    recorder::SetAnswers(RejectAt(20));  // step 20, the first item's part number
+    Write();
+    const Lines calls = recorder::Transcript();
+    EXPECT_EQ(recorder::Transcript("Tolvix_"), Lines{R"(Tolvix_P("[the reason]"))"});
     ASSERT_GT(calls.size(), 21u);
     EXPECT_EQ(calls[21], "KVZ_getLastError()") << "the error is fetched right after the failed step";
-    EXPECT_EQ(without(recorder::transcript("KVZ_"), "KVZ_getLastError()"), transcript("write.calls"));
-    EXPECT_EQ(window->text6(), u"No reads yet"_s);
+    EXPECT_EQ(Without(recorder::Transcript("KVZ_"), "KVZ_getLastError()"), Transcript("write.calls"));
+    EXPECT_EQ(window_->ShownText(), u"No reads yet"_s);
 }
 
 TEST_F(Commands, WriteLeavesTheWindowAlone) {
-    type(u"mine "_s);
-    write();
-    EXPECT_EQ(window->text6(), u"mine No reads yet"_s);
-    recorder::setAnswers(
+    Type(u"mine "_s);
+    Write();
+    EXPECT_EQ(window_->ShownText(), u"mine No reads yet"_s);
+    recorder::SetAnswers(
         [](const recorder::Call& call, std::size_t) { return call.name == "KVZ_readFile" ? 0 : 1; });
-    read();
-    EXPECT_EQ(window->text6(), u"1st read"_s) << "the write counted as a read";
+    Read();
+    EXPECT_EQ(window_->ShownText(), u"1st read"_s) << "the write counted as a read";
 }
 
 TEST_F(Commands, ReadListsEveryValueUnderTheHeading) {
-    read();
-    EXPECT_EQ(recorder::transcript(), transcript("read.calls"));
-    EXPECT_EQ(window->text6(), u"1st read"_s + orderValueLines());
+    Read();
+    EXPECT_EQ(recorder::Transcript(), Transcript("read.calls"));
+    EXPECT_EQ(window_->ShownText(), u"1st read"_s + OrderValueLines());
 }
 
 TEST_F(Commands, ReadAgainReplacesTheLinesUnderTheNextHeading) {
-    read();
-    read();
-    EXPECT_EQ(window->text6(), u"2nd read"_s + orderValueLines());
+    Read();
+    Read();
+    EXPECT_EQ(window_->ShownText(), u"2nd read"_s + OrderValueLines());
 }
 
 TEST_F(Commands, ReadHeadingCountsTheReads) {
@@ -119,54 +120,54 @@ TEST_F(Commands, ReadHeadingCountsTheReads) {
         {1, u"1st read"_s},   {2, u"2nd read"_s},   {3, u"3rd read"_s},
         {4, u"4th read"_s},   {11, u"11th read"_s}, {21, u"21th read"_s},
         {22, u"22th read"_s}, {23, u"23th read"_s}, {101, u"101th read"_s}};
-    recorder::setAnswers(
+    recorder::SetAnswers(
         [](const recorder::Call& call, std::size_t) { return call.name == "KVZ_readFile" ? 0 : 1; });
     for (int run = 1; run <= 101; ++run) {
-        read();
+        Read();
         if (headings.contains(run)) {
-            EXPECT_EQ(window->text6(), headings.at(run)) << run;
+            EXPECT_EQ(window_->ShownText(), headings.at(run)) << run;
         }
     }
 }
 
 TEST_F(Commands, ReadStopsWhenTheFileDoesNotLoad) {
-    recorder::setAnswers(rejectAt(0));
-    type(u"typed by the user"_s);
-    read();
-    EXPECT_EQ(window->text6(), u"1st read"_s);
-    EXPECT_EQ(recorder::transcript(), transcript("read_file_fails.calls"));
+    recorder::SetAnswers(RejectAt(0));
+    Type(u"typed by the user"_s);
+    Read();
+    EXPECT_EQ(window_->ShownText(), u"1st read"_s);
+    EXPECT_EQ(recorder::Transcript(), Transcript("read_file_fails.calls"));
 }
 
 // Each step rejected on its own: its line goes to the log at once, with its label; a value step
 // adds no line to Text6; every other step and the reset still run.
 TEST_F(Commands, ReadLogsAFailedStepWithItsLabelAndGoesOn) {
-    const Lines readCalls = transcript("read.calls");
-    const Lines failureLines = transcript("read_step_failures.txt");
+    const Lines readCalls = Transcript("read.calls");
+    const Lines failureLines = Transcript("read_step_failures.txt");
     ASSERT_EQ(failureLines.size(), readCalls.size() - 2);
     std::size_t valuesSoFar = 0;
     for (std::size_t step = 1; step <= failureLines.size(); ++step) {
         SCOPED_TRACE(readCalls[step]);
-        window = std::make_unique<Qarvex>();
-        recorder::calls().clear();
-        recorder::setAnswers(rejectAt(step));
-        answerTheOrderValues();
-        read();
+        window_ = std::make_unique<Qarvex>();
+        recorder::Calls().clear();
+        recorder::SetAnswers(RejectAt(step));
+        AnswerTheOrderValues();
+        Read();
 
-        const Lines calls = recorder::transcript();
+        const Lines calls = recorder::Transcript();
         ASSERT_GT(calls.size(), step + 1);
         EXPECT_EQ(calls[step + 1], "KVZ_getLastError()");
-        EXPECT_EQ(recorder::transcript("Tolvix_"), Lines{"Tolvix_P(\"" + failureLines[step - 1] + "\")"});
-        EXPECT_EQ(without(recorder::transcript("KVZ_"), "KVZ_getLastError()"), readCalls);
+        EXPECT_EQ(recorder::Transcript("Tolvix_"), Lines{"Tolvix_P(\"" + failureLines[step - 1] + "\")"});
+        EXPECT_EQ(Without(recorder::Transcript("KVZ_"), "KVZ_getLastError()"), readCalls);
 
-        QStringList shown = (u"1st read"_s + orderValueLines()).split(u"\r\n"_s);
+        QStringList shown = (u"1st read"_s + OrderValueLines()).split(u"\r\n"_s);
         if (readCalls[step].starts_with("KVZ_getAttribute(")) shown.removeAt(qsizetype(++valuesSoFar));
-        EXPECT_EQ(window->text6(), shown.join(u"\r\n"_s));
+        EXPECT_EQ(window_->ShownText(), shown.join(u"\r\n"_s));
     }
 }
 
 TEST_F(Commands, ReadCountOverflowIsARunTimeError) {
-    QarvexTestSeam::setReadCount(*window, std::numeric_limits<int32_t>::max());
-    EXPECT_EXIT(read(), ::testing::ExitedWithCode(platform::kRuntimeErrorStatus), "run-time error: overflow");
+    QarvexTestSeam::SetReadCount(*window_, std::numeric_limits<int32_t>::max());
+    EXPECT_EXIT(Read(), ::testing::ExitedWithCode(platform::kRuntimeErrorStatus), "run-time error: overflow");
 }
 
 }  // namespace

@@ -18,16 +18,16 @@ namespace {
 
 class RealLibraries : public ::testing::Test {
 protected:
-    void SetUp() override { window = std::make_unique<Qarvex>(); }
+    void SetUp() override { window_ = std::make_unique<Qarvex>(); }
 
-    QStringList logLines() { return ::logLines(QString::fromStdString(folder.file("Qarvex.log"))); }
+    QStringList LogLines() { return ::LogLines(QString::fromStdString(folder_.File("Qarvex.log"))); }
 
-    TempFolder folder;
-    std::unique_ptr<Qarvex> window;
+    TempFolder folder_;
+    std::unique_ptr<Qarvex> window_;
 };
 
 TEST_F(RealLibraries, StartUpStampsTheLibraryDateAndVersion) {
-    const QStringList lines = logLines();
+    const QStringList lines = LogLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(
         QStringLiteral("       KVZDLL date " KVZDLL_RELEASE_DATE ", version " KVZDLL_VERSION)))
@@ -35,27 +35,27 @@ TEST_F(RealLibraries, StartUpStampsTheLibraryDateAndVersion) {
 }
 
 TEST_F(RealLibraries, ReadingBeforeAnyWriteShowsOnlyTheHeadingAndLogsWhy) {
-    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(window->text6(), u"1st read"_s);
-    const QStringList lines = logLines();
+    QTest::mouseClick(FindControl<QPushButton>(*window_, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(window_->ShownText(), u"1st read"_s);
+    const QStringList lines = LogLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].contains(u"Qarvex.xml"_s)) << lines[1].toStdString();
-    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(window->text6(), u"2nd read"_s);
+    QTest::mouseClick(FindControl<QPushButton>(*window_, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(window_->ShownText(), u"2nd read"_s);
 }
 
 TEST_F(RealLibraries, AWriteThenReadsShowTheFourteenValues) {
-    QTest::mouseClick(control<QPushButton>(*window, "Command1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(window->text6(), u"1st read"_s + orderValueLines());
-    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(window->text6(), u"2nd read"_s + orderValueLines());
-    EXPECT_EQ(logLines().size(), 1);
+    QTest::mouseClick(FindControl<QPushButton>(*window_, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(FindControl<QPushButton>(*window_, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(window_->ShownText(), u"1st read"_s + OrderValueLines());
+    QTest::mouseClick(FindControl<QPushButton>(*window_, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(window_->ShownText(), u"2nd read"_s + OrderValueLines());
+    EXPECT_EQ(LogLines().size(), 1);
 }
 
 // Qarvex.xml as the write command saves it, with its last count items.
-std::string orderWithoutLastItems(int count) {
-    std::string xml = orderXml();
+std::string OrderWithoutLastItems(int count) {
+    std::string xml = OrderXml();
     for (int i = 0; i < count; ++i) {
         const std::size_t last = xml.rfind("  <ITEM ");
         xml.erase(last, xml.find("</ITEM>\n", last) + 8 - last);
@@ -64,13 +64,13 @@ std::string orderWithoutLastItems(int count) {
 }
 
 // The first count lines that a read of the whole order shows, after the heading.
-QString firstValueLines(qsizetype count) {
-    const QStringList lines = orderValueLines().split(u"\r\n"_s).mid(1, count);
+QString FirstValueLines(qsizetype count) {
+    const QStringList lines = OrderValueLines().split(u"\r\n"_s).mid(1, count);
     return u"\r\n"_s + lines.join(u"\r\n"_s);
 }
 
 // The log of an ITEM selection that fails, and of the eight steps after it that read that ITEM.
-QStringList itemNotFound(const QString& why) {
+QStringList ItemNotFound(const QString& why) {
     const QString inItem = u"no group is selected at level 1 to search for \"%1\" at level 2"_s;
     const QString unselected = u"no group is selected at level 2"_s;
     return {u"  ITEM         ["_s + why + u"]"_s,
@@ -99,20 +99,20 @@ class OrderFileRead : public RealLibraries, public ::testing::WithParamInterface
 // only what the file holds where the step looks shows.
 TEST_P(OrderFileRead, ShowsOnlyWhatTheFileHoldsWhereEachStepLooks) {
     const OrderFile& order = GetParam();
-    putFileBytes(folder.file("Qarvex.xml"), order.xml);
-    QTest::mouseClick(control<QPushButton>(*window, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(window->text6(), u"1st read"_s + order.shown);
-    EXPECT_EQ(logLines().mid(1), order.logged);
+    PutFileBytes(folder_.File("Qarvex.xml"), order.xml);
+    QTest::mouseClick(FindControl<QPushButton>(*window_, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(window_->ShownText(), u"1st read"_s + order.shown);
+    EXPECT_EQ(LogLines().mid(1), order.logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, OrderFileRead,
-    ::testing::Values(OrderFile{"twoItems", orderXml(), orderValueLines(), {}},
-                      OrderFile{"oneItem", orderWithoutLastItems(1), firstValueLines(9),
-                                itemNotFound(u"no group \"ITEM\" follows group \"ITEM\" at level 1"_s)},
-                      OrderFile{"noItem", orderWithoutLastItems(2), firstValueLines(4),
-                                itemNotFound(u"group \"Order\" has no group \"ITEM\""_s) +
-                                    itemNotFound(u"no group is selected at level 1"_s)}),
+    ::testing::Values(OrderFile{"twoItems", OrderXml(), OrderValueLines(), {}},
+                      OrderFile{"oneItem", OrderWithoutLastItems(1), FirstValueLines(9),
+                                ItemNotFound(u"no group \"ITEM\" follows group \"ITEM\" at level 1"_s)},
+                      OrderFile{"noItem", OrderWithoutLastItems(2), FirstValueLines(4),
+                                ItemNotFound(u"group \"Order\" has no group \"ITEM\""_s) +
+                                    ItemNotFound(u"no group is selected at level 1"_s)}),
     [](const ::testing::TestParamInfo<OrderFile>& info) { return info.param.label; });
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include "shared_text.h"
 
 namespace {
-char* shared(const char* text) { return shared_text_new(text, int32_t(std::strlen(text))); }
+char* Shared(const char* text) { return SharedTextNew(text, int32_t(std::strlen(text))); }
 }  // namespace
 
 extern "C" {
-char* KVZ_getDate(void) { return shared("2026-12-22"); }
-char* KVZ_getVersion(void) { return shared("0.0.1"); }
-char* KVZ_getLastError(void) { return shared("this library makes no documents"); }
+char* KVZ_getDate(void) { return Shared("2026-12-22"); }
+char* KVZ_getVersion(void) { return Shared("0.0.1"); }
+char* KVZ_getLastError(void) { return Shared("this library makes no documents"); }
 int32_t KVZ_newFile(const char*) { return 0; }
 }
