@@ -62,12 +62,12 @@ bool SameTree(pugi::xml_node one, pugi::xml_node other) {
 }
 
 void RequireBothWaysAgree(std::string_view bytes) {
-    const std::optional<unsigned> options = kvzdll::plain_parse_options(bytes);
+    const std::optional<unsigned> options = kvzdll::PlainParseOptions(bytes);
     if (!options) return;
     std::string copy(bytes);
     pugi::xml_document fast;
     if (!fast.load_buffer_inplace(copy.data(), copy.size(), *options, pugi::encoding_utf8) ||
-        !kvzdll::has_one_root(fast)) {
+        !kvzdll::HasOneRoot(fast)) {
         return;
     }
     pugi::xml_document strict;

@@ -3,18 +3,18 @@
 namespace kvzdll {
 
 #if defined(__SSE2__)
-bool has_avx2() {
+bool HasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
 }
 #else
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-Masks PortableBytes::classify(const char* bytes) {
+Masks PortableBytes::Classify(const char* bytes) {
     Masks masks{};
     for (int i = 0; i < 64; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
@@ -22,13 +22,13 @@ Masks PortableBytes::classify(const char* bytes) {
         const std::uint64_t bit = std::uint64_t{1} << i;
         if (c == '<') masks.open |= bit;
         if (c == '>') masks.close |= bit;
-        if (c == '"') masks.double_quote |= bit;
-        if (c == '\'') masks.single_quote |= bit;
+        if (c == '"') masks.doubleQuote |= bit;
+        if (c == '\'') masks.singleQuote |= bit;
         if (c == '=') masks.equals |= bit;
         if (c == '/') masks.slash |= bit;
         if (c == '\r') masks.cr |= bit;
         if (c > ' ' && c < 0x80) masks.text |= bit;
-        if ((c < 0x20 && !is_space(static_cast<char>(c))) || c >= 0x80 || c == '&' ||
+        if ((c < 0x20 && !IsSpace(static_cast<char>(c))) || c >= 0x80 || c == '&' ||
             (c == '<' && (next == '!' || next == '?')) || (c == ']' && next == ']')) {
             masks.refused |= bit;
         }

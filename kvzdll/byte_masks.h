@@ -18,8 +18,8 @@ namespace kvzdll {
 struct Masks {
     std::uint64_t open;   // '<'
     std::uint64_t close;  // '>'
-    std::uint64_t double_quote;
-    std::uint64_t single_quote;
+    std::uint64_t doubleQuote;
+    std::uint64_t singleQuote;
     std::uint64_t equals;
     std::uint64_t slash;
     std::uint64_t text;  // all but TAB, LF, CR and space
@@ -30,7 +30,7 @@ struct Masks {
 };
 
 // Each bit the parity of the set bits of x up to and including it, by shifts.
-inline std::uint64_t prefix_parity_by_shifts(std::uint64_t x) {
+inline std::uint64_t PrefixParityByShifts(std::uint64_t x) {
     x ^= x << 1;
     x ^= x << 2;
     x ^= x << 4;
@@ -41,11 +41,11 @@ inline std::uint64_t prefix_parity_by_shifts(std::uint64_t x) {
 }
 
 // Bytes other than the spaces that do not exceed ' ' (controls, and from 0x80 up as signed
-// bytes) are refused, so what exceeds ' ' is all that is not space. Each classify reads
+// bytes) are refused, so what exceeds ' ' is all that is not space. Each Classify reads
 // bytes[0, 64] (the byte after the last too) and answers the masks of bytes[0, 64).
 #if defined(__SSE2__)
 struct Sse2Bytes {
-    static Masks classify(const char* bytes) {
+    static Masks Classify(const char* bytes) {
         Masks masks{};
         const auto same = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
         const auto bits = [](__m128i v) {
@@ -56,21 +56,20 @@ struct Sse2Bytes {
         for (std::size_t part = 0; part < 4; ++part) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part + 1));
-            const __m128i cr_here = same(v, '\r');
-            const __m128i line_space = _mm_or_si128(_mm_or_si128(same(v, '\n'), same(v, '\t')), cr_here);
+            const __m128i crHere = same(v, '\r');
+            const __m128i lineSpace = _mm_or_si128(_mm_or_si128(same(v, '\n'), same(v, '\t')), crHere);
             const __m128i control = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
             const __m128i open = same(v, '<');
-            refused =
-                _mm_or_si128(refused, _mm_or_si128(_mm_andnot_si128(line_space, control), same(v, '&')));
+            refused = _mm_or_si128(refused, _mm_or_si128(_mm_andnot_si128(lineSpace, control), same(v, '&')));
             refused =
                 _mm_or_si128(refused, _mm_and_si128(open, _mm_or_si128(same(next, '!'), same(next, '?'))));
             refused = _mm_or_si128(refused, _mm_and_si128(same(v, ']'), same(next, ']')));
-            cr = _mm_or_si128(cr, cr_here);
+            cr = _mm_or_si128(cr, crHere);
             const auto shift = static_cast<int>(16 * part);
             masks.open |= bits(open) << shift;
             masks.close |= bits(same(v, '>')) << shift;
-            masks.double_quote |= bits(same(v, '"')) << shift;
-            masks.single_quote |= bits(same(v, '\'')) << shift;
+            masks.doubleQuote |= bits(same(v, '"')) << shift;
+            masks.singleQuote |= bits(same(v, '\'')) << shift;
             masks.equals |= bits(same(v, '=')) << shift;
             masks.slash |= bits(same(v, '/')) << shift;
             masks.text |= bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x20))) << shift;
@@ -79,53 +78,53 @@ struct Sse2Bytes {
         masks.cr = static_cast<std::uint64_t>(_mm_movemask_epi8(cr));
         return masks;
     }
-    static std::uint64_t prefix_parity(std::uint64_t x) { return prefix_parity_by_shifts(x); }
+    static std::uint64_t PrefixParity(std::uint64_t x) { return PrefixParityByShifts(x); }
 };
 
 // The same, 32 bytes at a time, where the processor has AVX2 (and so PCLMUL).
 struct Avx2Bytes {
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i same(__m256i v, char c) {
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Same(__m256i v, char c) {
         return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(c));
     }
-    [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t bits(__m256i low, __m256i high) {
+    [[gnu::target("avx2"), gnu::always_inline]] static std::uint64_t Bits(__m256i low, __m256i high) {
         return static_cast<unsigned>(_mm256_movemask_epi8(low)) |
                static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32;
     }
-    [[gnu::target("avx2"), gnu::always_inline]] static __m256i refused(__m256i v, __m256i next) {
+    [[gnu::target("avx2"), gnu::always_inline]] static __m256i Refused(__m256i v, __m256i next) {
         // TAB, LF and CR are the bytes that the table, looked up by their low nibble, gives back.
         const __m256i spaces =
             _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, -1, -1, -1, -1,
                              -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, -1);
-        const __m256i line_space = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(spaces, v), v);
+        const __m256i lineSpace = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(spaces, v), v);
         const __m256i control = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v);
         const __m256i markup =
-            _mm256_and_si256(same(v, '<'), _mm256_or_si256(same(next, '!'), same(next, '?')));
-        const __m256i brackets = _mm256_and_si256(same(v, ']'), same(next, ']'));
-        return _mm256_or_si256(_mm256_or_si256(_mm256_andnot_si256(line_space, control), same(v, '&')),
+            _mm256_and_si256(Same(v, '<'), _mm256_or_si256(Same(next, '!'), Same(next, '?')));
+        const __m256i brackets = _mm256_and_si256(Same(v, ']'), Same(next, ']'));
+        return _mm256_or_si256(_mm256_or_si256(_mm256_andnot_si256(lineSpace, control), Same(v, '&')),
                                _mm256_or_si256(markup, brackets));
     }
-    [[gnu::target("avx2")]] static Masks classify(const char* bytes) {
+    [[gnu::target("avx2")]] static Masks Classify(const char* bytes) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
-        const __m256i low_next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 1));
-        const __m256i high_next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 33));
-        const __m256i refused_bytes = _mm256_or_si256(refused(low, low_next), refused(high, high_next));
-        const __m256i cr = _mm256_or_si256(same(low, '\r'), same(high, '\r'));
+        const __m256i lowNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 1));
+        const __m256i highNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 33));
+        const __m256i refusedBytes = _mm256_or_si256(Refused(low, lowNext), Refused(high, highNext));
+        const __m256i cr = _mm256_or_si256(Same(low, '\r'), Same(high, '\r'));
         const __m256i space = _mm256_set1_epi8(0x20);
         Masks masks;
-        masks.open = bits(same(low, '<'), same(high, '<'));
-        masks.close = bits(same(low, '>'), same(high, '>'));
-        masks.double_quote = bits(same(low, '"'), same(high, '"'));
-        masks.single_quote = bits(same(low, '\''), same(high, '\''));
-        masks.equals = bits(same(low, '='), same(high, '='));
-        masks.slash = bits(same(low, '/'), same(high, '/'));
-        masks.text = bits(_mm256_cmpgt_epi8(low, space), _mm256_cmpgt_epi8(high, space));
-        masks.refused = _mm256_testz_si256(refused_bytes, refused_bytes) == 0 ? 1 : 0;
+        masks.open = Bits(Same(low, '<'), Same(high, '<'));
+        masks.close = Bits(Same(low, '>'), Same(high, '>'));
+        masks.doubleQuote = Bits(Same(low, '"'), Same(high, '"'));
+        masks.singleQuote = Bits(Same(low, '\''), Same(high, '\''));
+        masks.equals = Bits(Same(low, '='), Same(high, '='));
+        masks.slash = Bits(Same(low, '/'), Same(high, '/'));
+        masks.text = Bits(_mm256_cmpgt_epi8(low, space), _mm256_cmpgt_epi8(high, space));
+        masks.refused = _mm256_testz_si256(refusedBytes, refusedBytes) == 0 ? 1 : 0;
         masks.cr = _mm256_testz_si256(cr, cr) == 0 ? 1 : 0;
         return masks;
     }
     // A carry-less multiplication by all ones.
-    [[gnu::target("avx2,pclmul")]] static std::uint64_t prefix_parity(std::uint64_t x) {
+    [[gnu::target("avx2,pclmul")]] static std::uint64_t PrefixParity(std::uint64_t x) {
         const __m128i product =
             _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
         return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
@@ -133,11 +132,11 @@ struct Avx2Bytes {
 };
 
 // Whether this processor has AVX2 and PCLMUL.
-bool has_avx2();
+bool HasAvx2();
 #else
 struct PortableBytes {
-    static Masks classify(const char* bytes);
-    static std::uint64_t prefix_parity(std::uint64_t x) { return prefix_parity_by_shifts(x); }
+    static Masks Classify(const char* bytes);
+    static std::uint64_t PrefixParity(std::uint64_t x) { return PrefixParityByShifts(x); }
 };
 #endif
 

@@ -18,30 +18,30 @@
 namespace kvzdll {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 class Scanner {
 public:
     explicit Scanner(std::string_view text) : text_(text) {}
 
-    std::size_t at() const { return at_; }
-    bool take(std::string_view expected) {
+    std::size_t At() const { return at_; }
+    bool Take(std::string_view expected) {
         if (text_.substr(at_, expected.size()) != expected) return false;
         at_ += expected.size();
         return true;
     }
-    bool take_space() {
+    bool TakeSpace() {
         const std::size_t start = at_;
-        while (at_ < text_.size() && is_space(text_[at_])) ++at_;
+        while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
         return at_ > start;
     }
     // [25] Eq and a quoted value: the value without its quotes, or nothing when there is none.
-    std::optional<std::string_view> take_value() {
-        take_space();
-        if (!take("=")) return std::nullopt;
-        take_space();
+    std::optional<std::string_view> TakeValue() {
+        TakeSpace();
+        if (!Take("=")) return std::nullopt;
+        TakeSpace();
         if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) return std::nullopt;
         const std::size_t close = text_.find(text_[at_], at_ + 1);
         if (close == std::string_view::npos) return std::nullopt;
@@ -56,16 +56,16 @@ private:
 };
 
 // [26] VersionNum of the fifth edition: "1." and digits.
-bool is_version(std::string_view value) {
+bool IsVersion(std::string_view value) {
     if (value.size() < 3 || !value.starts_with("1.")) return false;
     for (const char c : value.substr(2)) {
-        if (!is_digit(c)) return false;
+        if (!IsDigit(c)) return false;
     }
     return true;
 }
 
 // The only encoding that leaves the bytes as they are; any other goes the strict way.
-bool is_utf8_name(std::string_view value) {
+bool IsUtf8Name(std::string_view value) {
     if (value.size() != 5) return false;
     for (std::size_t i = 0; i < 5; ++i) {
         const char c =
@@ -76,30 +76,30 @@ bool is_utf8_name(std::string_view value) {
 }
 
 // [23] XMLDecl: where it ends, or npos when the text does not start with a correct one.
-std::size_t end_of_declaration(std::string_view text) {
+std::size_t EndOfDeclaration(std::string_view text) {
     constexpr std::size_t kNone = std::string_view::npos;
     Scanner scan(text);
-    if (!scan.take("<?xml") || !scan.take_space() || !scan.take("version")) return kNone;
-    const std::optional<std::string_view> version = scan.take_value();
-    if (!version || !is_version(*version)) return kNone;
-    bool space = scan.take_space();
-    if (space && scan.take("encoding")) {
-        const std::optional<std::string_view> encoding = scan.take_value();
-        if (!encoding || !is_utf8_name(*encoding)) return kNone;
-        space = scan.take_space();
+    if (!scan.Take("<?xml") || !scan.TakeSpace() || !scan.Take("version")) return kNone;
+    const std::optional<std::string_view> version = scan.TakeValue();
+    if (!version || !IsVersion(*version)) return kNone;
+    bool space = scan.TakeSpace();
+    if (space && scan.Take("encoding")) {
+        const std::optional<std::string_view> encoding = scan.TakeValue();
+        if (!encoding || !IsUtf8Name(*encoding)) return kNone;
+        space = scan.TakeSpace();
     }
-    if (space && scan.take("standalone")) {
-        const std::optional<std::string_view> standalone = scan.take_value();
+    if (space && scan.Take("standalone")) {
+        const std::optional<std::string_view> standalone = scan.TakeValue();
         if (!standalone || (*standalone != "yes" && *standalone != "no")) return kNone;
-        scan.take_space();
+        scan.TakeSpace();
     }
-    return scan.take("?>") ? scan.at() : kNone;
+    return scan.Take("?>") ? scan.At() : kNone;
 }
 
 // The attribute names of one start tag, to find a second of the same name.
 class AttributeNames {
 public:
-    bool add(std::string_view name) {
+    bool Add(std::string_view name) {
         // Few are compared pairwise; many through a set, so that a hostile tag with thousands of
         // attributes costs no more than reading it.
         constexpr std::size_t kPairwise = 16;
@@ -121,7 +121,7 @@ private:
 
 // Whether the attribute names of the start tag at the start of tag, up to its '>', are unique.
 // Rarely called: kept out of the scans that are compiled whole.
-[[gnu::noinline]] bool unique_attribute_names(std::string_view tag) {
+[[gnu::noinline]] bool UniqueAttributeNames(std::string_view tag) {
     AttributeNames names;
     char quote = 0;
     for (std::size_t at = 1; at < tag.size(); ++at) {
@@ -134,10 +134,10 @@ private:
             break;
         } else if (c == '=') {
             std::size_t end = at;
-            while (end > 1 && is_space(tag[end - 1])) --end;
+            while (end > 1 && IsSpace(tag[end - 1])) --end;
             std::size_t start = end;
-            while (start > 1 && !is_space(tag[start - 1])) --start;
-            if (!names.add(tag.substr(start, end - start))) return false;
+            while (start > 1 && !IsSpace(tag[start - 1])) --start;
+            if (!names.Add(tag.substr(start, end - start))) return false;
         }
     }
     return true;
@@ -146,7 +146,7 @@ private:
 // The blocks of 64 bytes from start on, each with its masks; the last is padded with spaces.
 // Stops at the first block with a refused byte, answering false.
 template <typename Bytes, typename Visit>
-bool for_each_block(std::string_view text, std::size_t start, bool& has_cr, Visit visit) {
+bool ForEachBlock(std::string_view text, std::size_t start, bool& hasCr, Visit visit) {
     const std::size_t size = text.size();
     bool cr = false;  // in a register, not stored through has_cr for every block
     for (std::size_t block = start; block < size; block += 64) {
@@ -157,25 +157,25 @@ bool for_each_block(std::string_view text, std::size_t start, bool& has_cr, Visi
             std::memcpy(padded.data(), bytes, size - block);
             bytes = padded.data();
         }
-        const Masks masks = Bytes::classify(bytes);
+        const Masks masks = Bytes::Classify(bytes);
         if (masks.refused != 0) return false;
         cr = cr || masks.cr != 0;
         if (!visit(block, bytes, masks)) return false;
     }
-    has_cr = has_cr || cr;
+    hasCr = hasCr || cr;
     return true;
 }
 
 // Bits [from, to) of a mask, 0 <= from <= to <= 64.
-std::uint64_t bits_between(unsigned from, unsigned to) {
-    const std::uint64_t below_to = to >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
-    const std::uint64_t below_from = from >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << from) - 1;
-    return below_to & ~below_from;
+std::uint64_t BitsBetween(unsigned from, unsigned to) {
+    const std::uint64_t belowTo = to >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+    const std::uint64_t belowFrom = from >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << from) - 1;
+    return belowTo & ~belowFrom;
 }
 
 // Counts the '=' in equals up to two: whether there is one, whether there are two. (A popcount
 // without the instruction costs more than the rest of the scan.)
-void count_equals(std::uint64_t equals, bool& one, bool& two) {
+void CountEquals(std::uint64_t equals, bool& one, bool& two) {
     if (equals == 0) return;
     two = two || one || (equals & (equals - 1)) != 0;
     one = true;
@@ -187,33 +187,33 @@ void count_equals(std::uint64_t equals, bool& one, bool& two) {
 // text and children: mixed content, whose whitespace pugixml drops). In a plain document every
 // '<' starts a tag.
 template <typename Bytes>
-bool plain_markup_stepwise(std::string_view text, std::size_t start, bool& has_cr) {
-    bool in_tag = false;
+bool PlainMarkupStepwise(std::string_view text, std::size_t start, bool& hasCr) {
+    bool inTag = false;
     char quote = 0;
-    bool end_tag = false;
-    std::size_t tag_start = 0;
-    bool two_equals = false;  // the tag has a second '=': its names need a look
-    bool one_equals = false;
-    bool text_seen = false;        // text other than whitespace since the last tag
-    bool after_child_end = false;  // the last tag was an end tag or an empty-element tag
-    const bool plain = for_each_block<Bytes>(
-        text, start, has_cr, [&](std::size_t block, const char* bytes, const Masks& masks) {
+    bool endTag = false;
+    std::size_t tagStart = 0;
+    bool twoEquals = false;  // the tag has a second '=': its names need a look
+    bool oneEquals = false;
+    bool textSeen = false;       // text other than whitespace since the last tag
+    bool afterChildEnd = false;  // the last tag was an end tag or an empty-element tag
+    const bool plain = ForEachBlock<Bytes>(
+        text, start, hasCr, [&](std::size_t block, const char* bytes, const Masks& masks) {
             unsigned from = 0;  // where the stretch not yet looked at starts, in this block
-            const std::uint64_t all = masks.open | masks.close | masks.double_quote | masks.single_quote;
+            const std::uint64_t all = masks.open | masks.close | masks.doubleQuote | masks.singleQuote;
             for (std::uint64_t events = all; events != 0; events &= events - 1) {
                 const auto i = static_cast<unsigned>(std::countr_zero(events));
                 const char c = bytes[i];
                 const std::size_t at = block + i;
-                if (!in_tag) {
+                if (!inTag) {
                     // '>' and quotes in text are text.
                     if (c != '<') continue;
-                    text_seen = text_seen || (masks.text & bits_between(from, i)) != 0;
-                    end_tag = bytes[i + 1] == '/';
-                    if (text_seen && (after_child_end || !end_tag)) return false;
-                    text_seen = false;
-                    in_tag = true;
-                    tag_start = at;
-                    one_equals = two_equals = false;
+                    textSeen = textSeen || (masks.text & BitsBetween(from, i)) != 0;
+                    endTag = bytes[i + 1] == '/';
+                    if (textSeen && (afterChildEnd || !endTag)) return false;
+                    textSeen = false;
+                    inTag = true;
+                    tagStart = at;
+                    oneEquals = twoEquals = false;
                     from = i + 1;
                 } else if (c == '<') {
                     return false;
@@ -224,25 +224,25 @@ bool plain_markup_stepwise(std::string_view text, std::size_t start, bool& has_c
                         quote = 0;
                     }
                 } else if (quote == 0) {
-                    count_equals(masks.equals & bits_between(from, i), one_equals, two_equals);
-                    if (two_equals && !unique_attribute_names(text.substr(tag_start))) return false;
-                    after_child_end = end_tag || text[at - 1] == '/';
-                    in_tag = false;
+                    CountEquals(masks.equals & BitsBetween(from, i), oneEquals, twoEquals);
+                    if (twoEquals && !UniqueAttributeNames(text.substr(tagStart))) return false;
+                    afterChildEnd = endTag || text[at - 1] == '/';
+                    inTag = false;
                     from = i + 1;
                 }
             }
-            if (in_tag) {
-                count_equals(masks.equals & bits_between(from, 64), one_equals, two_equals);
+            if (inTag) {
+                CountEquals(masks.equals & BitsBetween(from, 64), oneEquals, twoEquals);
             } else {
-                text_seen = text_seen || (masks.text & bits_between(from, 64)) != 0;
+                textSeen = textSeen || (masks.text & BitsBetween(from, 64)) != 0;
             }
             return true;
         });
-    return plain && !in_tag && !text_seen;
+    return plain && !inTag && !textSeen;
 }
 
 // a + b + carry, with the carry out left in carry: one add with carry where there is one.
-std::uint64_t add(std::uint64_t a, std::uint64_t b, bool& carry) {
+std::uint64_t Add(std::uint64_t a, std::uint64_t b, bool& carry) {
 #if defined(__x86_64__)
     unsigned long long sum = 0;
     carry = _addcarry_u64(carry ? 1 : 0, a, b, &sum) != 0;
@@ -256,33 +256,33 @@ std::uint64_t add(std::uint64_t a, std::uint64_t b, bool& carry) {
 #endif
 }
 
-enum class Verdict { plain, not_plain, undecided };
+enum class Verdict { kPlain, kNotPlain, kUndecided };
 
 // The same checks with no step per byte or per tag, where the markup allows it: no apostrophe
 // anywhere, and '<' and '>' outside double quotes alternating (no '>' in text). Then which
 // bytes are in quotes, in tags and in text follows from parities, and the rules from additions
 // whose carries run along a tag or a stretch of text. Undecided where the markup does not allow it.
 template <typename Bytes>
-Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has_cr) {
-    bool in_quotes = false;  // carried from one block to the next
-    bool in_tag = false;
-    bool text_with_value = false;   // a stretch of text that is not all whitespace runs on
-    bool after_end_tag = false;     // an end tag runs on
-    bool after_child_end = false;   // a stretch of text after an end or empty-element tag runs on
-    bool two_equals = false;        // a tag with an '=' runs on
-    bool slash_before = false;      // the byte before the block is '/'
-    std::size_t last_open = start;  // the last '<' before the block
-    std::size_t names_checked = std::string_view::npos;  // the '<' of the last tag whose names were looked at
+Verdict PlainMarkupAtOnce(std::string_view text, std::size_t start, bool& hasCr) {
+    bool inQuotes = false;  // carried from one block to the next
+    bool inTag = false;
+    bool textWithValue = false;    // a stretch of text that is not all whitespace runs on
+    bool afterEndTag = false;      // an end tag runs on
+    bool afterChildEnd = false;    // a stretch of text after an end or empty-element tag runs on
+    bool twoEquals = false;        // a tag with an '=' runs on
+    bool slashBefore = false;      // the byte before the block is '/'
+    std::size_t lastOpen = start;  // the last '<' before the block
+    std::size_t namesChecked = std::string_view::npos;  // the '<' of the last tag whose names were looked at
     bool undecided = false;
     const bool plain =
-        for_each_block<Bytes>(text, start, has_cr, [&](std::size_t block, const char* bytes, const Masks& m) {
-            if (m.single_quote != 0) {
+        ForEachBlock<Bytes>(text, start, hasCr, [&](std::size_t block, const char* bytes, const Masks& m) {
+            if (m.singleQuote != 0) {
                 undecided = true;
                 return false;
             }
             const std::uint64_t all = ~std::uint64_t{0};
-            const std::uint64_t quoted = Bytes::prefix_parity(m.double_quote) ^ (in_quotes ? all : 0);
-            in_quotes = (quoted >> 63) != 0;
+            const std::uint64_t quoted = Bytes::PrefixParity(m.doubleQuote) ^ (inQuotes ? all : 0);
+            inQuotes = (quoted >> 63) != 0;
             // A '<' in double quotes is in an attribute value, or text holds quotes unpaired: the
             // stepwise scan tells which.
             if ((m.open & quoted) != 0) {
@@ -291,8 +291,8 @@ Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has
             }
             const std::uint64_t close = m.close & ~quoted;
             const std::uint64_t tags =
-                Bytes::prefix_parity(m.open | close) ^ (in_tag ? all : 0);  // '<' up to before '>'
-            in_tag = (tags >> 63) != 0;
+                Bytes::PrefixParity(m.open | close) ^ (inTag ? all : 0);  // '<' up to before '>'
+            inTag = (tags >> 63) != 0;
             if ((m.open & ~tags) != 0 || (close & tags) != 0) {
                 undecided = true;
                 return false;
@@ -300,66 +300,66 @@ Verdict plain_markup_at_once(std::string_view text, std::size_t start, bool& has
             const std::uint64_t stretch = ~tags & ~(m.open | close);  // text between tags
             const std::uint64_t value = m.text & stretch;
             // A stretch of text with a value must end at an end tag...
-            const std::uint64_t slash_after = (m.slash >> 1) | (std::uint64_t{bytes[64] == '/'} << 63);
-            const std::uint64_t end_opens = m.open & slash_after;
-            if ((add(stretch, value, text_with_value) & m.open & ~end_opens) != 0) return false;
+            const std::uint64_t slashAfter = (m.slash >> 1) | (std::uint64_t{bytes[64] == '/'} << 63);
+            const std::uint64_t endOpens = m.open & slashAfter;
+            if ((Add(stretch, value, textWithValue) & m.open & ~endOpens) != 0) return false;
             // ... and start after a start tag: the '>' of an end tag, or of an empty-element tag,
             // may have whitespace after it and no more.
-            const std::uint64_t end_closes = add(tags, end_opens, after_end_tag) & close;
-            const std::uint64_t slash_before_bits = (m.slash << 1) | std::uint64_t{slash_before};
-            slash_before = (m.slash >> 63) != 0;
-            const std::uint64_t child_closes = end_closes | (close & slash_before_bits);
-            const std::uint64_t run = (stretch | child_closes);
-            const std::uint64_t after_child = (add(run, child_closes, after_child_end) ^ run) & stretch;
-            if ((after_child & value) != 0) return false;
+            const std::uint64_t endCloses = Add(tags, endOpens, afterEndTag) & close;
+            const std::uint64_t slashBeforeBits = (m.slash << 1) | std::uint64_t{slashBefore};
+            slashBefore = (m.slash >> 63) != 0;
+            const std::uint64_t childCloses = endCloses | (close & slashBeforeBits);
+            const std::uint64_t run = (stretch | childCloses);
+            const std::uint64_t afterChild = (Add(run, childCloses, afterChildEnd) ^ run) & stretch;
+            if ((afterChild & value) != 0) return false;
             // A tag with a second '=' outside quotes has its names looked at, once: a tag with
             // thousands of attributes must cost no more than reading it.
             const std::uint64_t equals = m.equals & tags & ~quoted;
-            for (std::uint64_t second = add(tags, equals, two_equals) & equals; second != 0;
+            for (std::uint64_t second = Add(tags, equals, twoEquals) & equals; second != 0;
                  second &= second - 1) {
-                const std::uint64_t opens_before = m.open & bits_between(0, std::countr_zero(second));
+                const std::uint64_t opensBefore = m.open & BitsBetween(0, std::countr_zero(second));
                 const std::size_t tag =
-                    opens_before == 0 ? last_open : block + 63 - std::countl_zero(opens_before);
-                if (tag == names_checked) continue;
-                names_checked = tag;
-                if (!unique_attribute_names(text.substr(tag))) return false;
+                    opensBefore == 0 ? lastOpen : block + 63 - std::countl_zero(opensBefore);
+                if (tag == namesChecked) continue;
+                namesChecked = tag;
+                if (!UniqueAttributeNames(text.substr(tag))) return false;
             }
-            if (m.open != 0) last_open = block + 63 - std::countl_zero(m.open);
+            if (m.open != 0) lastOpen = block + 63 - std::countl_zero(m.open);
             return true;
         });
-    if (undecided) return Verdict::undecided;
+    if (undecided) return Verdict::kUndecided;
     // Text with a value after the root, or a tag left open, is not plain either.
-    return plain && !text_with_value && !in_tag && !in_quotes ? Verdict::plain : Verdict::not_plain;
+    return plain && !textWithValue && !inTag && !inQuotes ? Verdict::kPlain : Verdict::kNotPlain;
 }
 
 template <typename Bytes>
-bool plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
-    const bool cr_before = has_cr;
-    switch (plain_markup_at_once<Bytes>(text, start, has_cr)) {
-        case Verdict::plain: return true;
-        case Verdict::not_plain: return false;
-        case Verdict::undecided: break;
+bool PlainMarkup(std::string_view text, std::size_t start, bool& hasCr) {
+    const bool crBefore = hasCr;
+    switch (PlainMarkupAtOnce<Bytes>(text, start, hasCr)) {
+        case Verdict::kPlain: return true;
+        case Verdict::kNotPlain: return false;
+        case Verdict::kUndecided: break;
     }
-    has_cr = cr_before;
-    return plain_markup_stepwise<Bytes>(text, start, has_cr);
+    hasCr = crBefore;
+    return PlainMarkupStepwise<Bytes>(text, start, hasCr);
 }
 
 // The scans compiled whole for each way of sorting, with it inlined: a call per block costs
 // as much as the sorting.
 #if defined(__SSE2__)
-[[gnu::target("avx2,pclmul"), gnu::flatten]] bool plain_markup_avx2(std::string_view text, std::size_t start,
-                                                                    bool& has_cr) {
-    return plain_markup<Avx2Bytes>(text, start, has_cr);
+[[gnu::target("avx2,pclmul"), gnu::flatten]] bool PlainMarkupAvx2(std::string_view text, std::size_t start,
+                                                                  bool& hasCr) {
+    return PlainMarkup<Avx2Bytes>(text, start, hasCr);
 }
 
-[[gnu::flatten]] bool plain_markup_sse2(std::string_view text, std::size_t start, bool& has_cr) {
-    return plain_markup<Sse2Bytes>(text, start, has_cr);
+[[gnu::flatten]] bool PlainMarkupSse2(std::string_view text, std::size_t start, bool& hasCr) {
+    return PlainMarkup<Sse2Bytes>(text, start, hasCr);
 }
 
-const bool avx2 = has_avx2();
+const bool kAvx2 = HasAvx2();
 
-bool best_plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
-    return avx2 ? plain_markup_avx2(text, start, has_cr) : plain_markup_sse2(text, start, has_cr);
+bool BestPlainMarkup(std::string_view text, std::size_t start, bool& hasCr) {
+    return kAvx2 ? PlainMarkupAvx2(text, start, hasCr) : PlainMarkupSse2(text, start, hasCr);
 }
 #else
 bool best_plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
@@ -369,23 +369,23 @@ bool best_plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
 
 }  // namespace
 
-std::optional<unsigned> plain_parse_options(std::string_view text) {
+std::optional<unsigned> PlainParseOptions(std::string_view text) {
     std::size_t at = 0;
-    bool has_cr = false;
+    bool hasCr = false;
     if (text.starts_with("<?xml")) {
-        at = end_of_declaration(text);
+        at = EndOfDeclaration(text);
         if (at == std::string_view::npos) return std::nullopt;
-        has_cr = text.substr(0, at).find('\r') != std::string_view::npos;
+        hasCr = text.substr(0, at).find('\r') != std::string_view::npos;
     }
-    while (at < text.size() && is_space(text[at])) ++at;
-    if (at >= text.size() || text[at] != '<' || !best_plain_markup(text, at, has_cr)) return std::nullopt;
+    while (at < text.size() && IsSpace(text[at])) ++at;
+    if (at >= text.size() || text[at] != '<' || !BestPlainMarkup(text, at, hasCr)) return std::nullopt;
     // Text and whitespace-only text kept when it is all an element holds; nothing to unescape;
     // line ends to normalise only where there is a CR.
     const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
-    return has_cr ? options : options & ~pugi::parse_eol;
+    return hasCr ? options : options & ~pugi::parse_eol;
 }
 
-bool has_one_root(const pugi::xml_document& document) {
+bool HasOneRoot(const pugi::xml_document& document) {
     const pugi::xml_node first = document.first_child();
     return first.type() == pugi::node_element && !first.next_sibling();
 }

@@ -18,9 +18,9 @@ namespace kvzdll {
 // "<?" or "]]"; every tag closed outside quotes with no '<' inside; attribute names unique per tag; no text
 // after the root; and no element with both text and child elements (pugixml drops the whitespace between the
 // children, which is then part of the text). pugixml checks the rest of the syntax.
-std::optional<unsigned> plain_parse_options(std::string_view text);
+std::optional<unsigned> PlainParseOptions(std::string_view text);
 
 // Whether pugixml found a single root: a second one is left to the strict reader.
-bool has_one_root(const pugi::xml_document& document);
+bool HasOneRoot(const pugi::xml_document& document);
 
 }  // namespace kvzdll

@@ -97,12 +97,12 @@ void ReadDocument(pugi::xml_document& document, const char* fileName, const char
         Contents contents = ReadContents(fileName, size);
         std::string converted;
         Utf8Text utf8 = ToUtf8(std::string_view(contents.get(), size - 1), converted, fileName);
-        const std::optional<unsigned> plain = utf8.inPlace ? plain_parse_options(utf8.text) : std::nullopt;
+        const std::optional<unsigned> plain = utf8.inPlace ? PlainParseOptions(utf8.text) : std::nullopt;
         if (plain) {
             const pugi::xml_parse_result result =
                 document.load_buffer_inplace_own(contents.release(), size, *plain, pugi::encoding_utf8);
             if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
-            if (result && has_one_root(document)) {
+            if (result && HasOneRoot(document)) {
                 CheckRoot(document, fileName, root);
                 return;
             }
