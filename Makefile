@@ -80,9 +80,10 @@ format: deps
 check-format: deps
 	@clang-format --dry-run --Werror $(SOURCES) && echo "formatting: clean"
 
-# clang-tidy's checks (.clang-tidy) on the program and the libraries.
+# clang-tidy's checks (.clang-tidy) on the program and the libraries, and its naming scheme on
+# the tests, the bench and the fuzzers too.
 lint: build
-	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) "$$PWD/(app|window|order|binding|libs|platform|shared_text|kvzdll|tlxdll)/.*\.cpp$$" > $(BUILD)/lint.log 2>&1 \
+	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) "$$PWD/(app|window|order|binding|libs|platform|shared_text|kvzdll|tlxdll|tests|bench|fuzz)/.*\.cpp$$" > $(BUILD)/lint.log 2>&1 \
 	  && echo "lint: clean" || { grep -E -A3 "(error|warning):" $(BUILD)/lint.log; exit 1; }
 
 clean:
