@@ -362,8 +362,8 @@ bool BestPlainMarkup(std::string_view text, std::size_t start, bool& hasCr) {
     return kAvx2 ? PlainMarkupAvx2(text, start, hasCr) : PlainMarkupSse2(text, start, hasCr);
 }
 #else
-bool best_plain_markup(std::string_view text, std::size_t start, bool& has_cr) {
-    return plain_markup<PortableBytes>(text, start, has_cr);
+bool BestPlainMarkup(std::string_view text, std::size_t start, bool& hasCr) {
+    return PlainMarkup<PortableBytes>(text, start, hasCr);
 }
 #endif
 
