@@ -10,12 +10,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <numeric>
 #include <random>
 
+#include "file_bytes.h"
 #include "kvzdll.h"
 #include "xml_libraries.h"
 
@@ -88,11 +87,6 @@ void ReadWithSubset(benchmark::State& state, const OrderFile& file) {
                        {"expat", [=] { return ExpatParse(path); }, [] { ::malloc_trim(0); }}});
 }
 
-std::string Contents(const OrderFile& file) {
-    std::ifstream in(file.path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 using Sync = int (*)(int fd);
 
 bool SyncFile(const std::string& path, Sync sync = ::fsync, int flags = O_WRONLY) {
@@ -143,7 +137,7 @@ void Write(benchmark::State& state, const OrderFile& file, const std::string& fo
             return;
         }
     }
-    const std::string bytes = Contents(file);
+    const std::string bytes = FileBytes(file.path);
     const auto outputOf = [&](const std::string& name) { return folder + "/written-by-" + name + ".xml"; };
     std::vector<Contender> contenders;
     // save writes the document to the path that it is given.
@@ -200,7 +194,7 @@ void Walk(benchmark::State& state, const OrderFile& file) {
 
 // One pass over the bytes in memory, looking for a byte that is not there.
 void MemchrFloor(benchmark::State& state, const OrderFile& file) {
-    const std::string bytes = Contents(file);
+    const std::string bytes = FileBytes(file.path);
     SideBySide(state, {{"memchr", [&] {
                             const void* found = std::memchr(bytes.data(), '\x7f', bytes.size());
                             benchmark::DoNotOptimize(found);

@@ -4,20 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "file_bytes.h"
 
 namespace bench {
 
 namespace {
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The item's text with each run of digits replaced by one of the same width that varies with n
 // (the first, the ID, is n itself), and n behind every text value without digits, so that no
