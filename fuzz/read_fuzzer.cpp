@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "element_text.h"
 #include "failure.h"
 #include "harness.h"
 #include "kvzdll.h"
@@ -23,12 +24,9 @@
 
 namespace {
 
-// An element's text: its text children, in order.
 std::string TextOf(pugi::xml_node element) {
     std::string text;
-    for (const pugi::xml_node child : element.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
-    }
+    kvzdll::ForEachTextPiece(element, [&text](const char* piece) { text += piece; });
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "atomic_file.h"
+#include "element_text.h"
 #include "failure.h"
 #include "xml_names.h"
 #include "xml_reader.h"
@@ -17,10 +18,6 @@ namespace {
 std::string Group(pugi::xml_node node) { return "group " + Quoted(node.name()); }
 
 std::string LevelText(std::size_t depth) { return "level " + std::to_string(depth); }
-
-bool IsText(pugi::xml_node node) {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
 
 void CheckValue(const char* value, const std::string& what) {
     if (const std::optional<std::string> fault = XmlTextFault(value)) {
@@ -164,11 +161,7 @@ void Document::PutText(const char* name, const char* value) {
         throw Failure("the selected group is " + Quoted(node.name()) + ", not " + Quoted(name));
     }
     CheckValue(value, "the text of " + Group(node));
-    for (pugi::xml_node child = node.first_child(); child;) {
-        const pugi::xml_node next = child.next_sibling();
-        if (IsText(child)) node.remove_child(child);
-        child = next;
-    }
+    DropText(node);
     if (*value != '\0') {
         if (!Allocated(node.prepend_child(pugi::node_pcdata)).set_value(value)) {
             throw std::bad_alloc();
@@ -189,20 +182,17 @@ void Document::Get(const char* name, char* buffer, std::size_t capacity) const {
     if (std::strcmp(node.name(), name) == 0) {
         // The text may come in several pieces (text and CDATA); measure before copying any.
         std::size_t length = 0;
-        for (const pugi::xml_node child : node.children()) {
-            if (IsText(child)) length += std::strlen(child.value());
-        }
+        ForEachTextPiece(node, [&length](const char* piece) { length += std::strlen(piece); });
         if (length > capacity) {
             throw Failure("text of " + Group(node) + " is " + std::to_string(length) + " bytes; at most " +
                           std::to_string(capacity) + " fit");
         }
         char* end = buffer;
-        for (const pugi::xml_node child : node.children()) {
-            if (!IsText(child)) continue;
-            const std::size_t piece = std::strlen(child.value());
-            std::memcpy(end, child.value(), piece);
-            end += piece;
-        }
+        ForEachTextPiece(node, [&end](const char* piece) {
+            const std::size_t size = std::strlen(piece);
+            std::memcpy(end, piece, size);
+            end += size;
+        });
         if (length < capacity) *end = '\0';
         return;
     }

@@ -379,9 +379,10 @@ std::optional<unsigned> PlainParseOptions(std::string_view text) {
     }
     while (at < text.size() && IsSpace(text[at])) ++at;
     if (at >= text.size() || text[at] != '<' || !BestPlainMarkup(text, at, hasCr)) return std::nullopt;
-    // Text and whitespace-only text kept when it is all an element holds; nothing to unescape;
-    // line ends to normalise only where there is a CR.
-    const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
+    // Text and whitespace-only text kept when it is all an element holds, in the element itself
+    // (element_text.h); nothing to unescape; line ends to normalise only where there is a CR.
+    const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single |
+                             pugi::parse_embed_pcdata;
     return hasCr ? options : options & ~pugi::parse_eol;
 }
 

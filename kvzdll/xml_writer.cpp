@@ -183,18 +183,21 @@ private:
             attribute = attribute.next_attribute();
         }
         const pugi::xml_node_type first = element.first_child().type();
-        if (first == pugi::node_null) {
+        const char* ownText = element.value();  // text kept in the element itself (element_text.h)
+        if (first == pugi::node_null && *ownText == '\0') {
             out_.Put("/>");
             return;
         }
         // Text beside the children: indentation would become part of it. (text() finds the
-        // first text child inside pugixml, cheaper than looking at every child from here.)
+        // text kept in the element or the first text child inside pugixml, cheaper than looking
+        // at every child from here.)
         if (!inline_ && (first != pugi::node_element || element.text())) {
             inlineDepth_ = depth;
             inline_ = true;
         }
         out_.Put('>');
         open_.push_back({name, depth});
+        Text(ownText);
     }
 
     // Writes the end tags of the open elements at depth and below.

@@ -167,6 +167,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "<!DOCTYPE Order SYSTEM \"order.dtd\"><Order>&e;&amp;</Order>", "Order", "&e;&"}),
     [](const ::testing::TestParamInfo<ReadValue>& info) { return info.param.label; });
 
+// A plain document (ASCII elements, attributes and text only) is read the fast way, which keeps
+// each text in its element; the same document with a comment after the root goes the strict way,
+// which keeps texts as children. Both must read, replace and write alike.
+class TextFormsTest : public KvzdllTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The file written after reading bytes and replacing the text of the root's first child.
+    std::string Rewritten(const std::string& bytes) {
+        PutFileBytes("Qarvex.xml", bytes);
+        EXPECT_TRUE(Ok(KVZ_readFile("Qarvex.xml", "Order")));
+        std::string texts = Value("Order") + "|";
+        if (KVZ_getFrstGroup("A", 1) != 0) {
+            texts += Value("A") + "|";
+            EXPECT_TRUE(Ok(KVZ_putGroup("A", "new")));
+            texts += Value("A") + "|";
+        }
+        EXPECT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
+        return texts + FileBytes("Qarvex.xml");
+    }
+};
+
+TEST_P(TextFormsTest, ReadReplaceAndWriteAlike) {
+    const std::string plain = GetParam();
+    EXPECT_EQ(Rewritten(plain), Rewritten(plain + "<!--strict-->"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, TextFormsTest,
+                         ::testing::Values("<Order>text</Order>", "<Order>  </Order>", "<Order/>",
+                                           "<Order>\n  <A x=\"1\">v</A>\n  <B> </B>\n  <C/>\n</Order>",
+                                           "<Order><A> </A></Order>", "<Order><A/><B>b</B></Order>",
+                                           "<Order><A>a</A>x</Order>"));
+
 using ReadFileTest = KvzdllTest;
 
 TEST_F(ReadFileTest, Utf16WithByteOrderMarkIsRead) {
