@@ -1,4 +1,5 @@
 #include "byte_masks.h"
+#include "xml_names.h"
 
 namespace kvzdll {
 
@@ -8,12 +9,6 @@ bool HasAvx2() {
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
 }
 #else
-namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-}  // namespace
-
 Masks PortableBytes::Classify(const char* bytes) {
     Masks masks{};
     for (int i = 0; i < 64; ++i) {
@@ -28,7 +23,7 @@ Masks PortableBytes::Classify(const char* bytes) {
         if (c == '/') masks.slash |= bit;
         if (c == '\r') masks.cr |= bit;
         if (c > ' ' && c < 0x80) masks.text |= bit;
-        if ((c < 0x20 && !IsSpace(static_cast<char>(c))) || c >= 0x80 || c == '&' ||
+        if ((c < 0x20 && !IsXmlSpace(static_cast<char>(c))) || c >= 0x80 || c == '&' ||
             (c == '<' && (next == '!' || next == '?')) || (c == ']' && next == ']')) {
             masks.refused |= bit;
         }

@@ -10,6 +10,7 @@
 
 #include "failure.h"
 #include "text_position.h"
+#include "xml_names.h"
 
 namespace kvzdll {
 namespace {
@@ -73,21 +74,19 @@ struct Declared {
     std::size_t offset;  // of the name, in characters from the start of the text
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // The encoding named in the XML declaration at the start of head, if there is one. Its syntax
 // is the parser's to check; this only finds the name.
 std::optional<Declared> DeclaredEncoding(std::string_view head) {
-    if (!StartsWith(head, "<?xml") || head.size() < 6 || !IsSpace(head[5])) return std::nullopt;
+    if (!StartsWith(head, "<?xml") || head.size() < 6 || !IsXmlSpace(head[5])) return std::nullopt;
     const std::size_t end = head.find("?>");
     const std::string_view declaration = head.substr(0, end);
     const std::size_t key = declaration.find("encoding");
     if (key == std::string_view::npos) return std::nullopt;
     std::size_t at = key + 8;
-    while (at < declaration.size() && IsSpace(declaration[at])) ++at;
+    while (at < declaration.size() && IsXmlSpace(declaration[at])) ++at;
     if (at >= declaration.size() || declaration[at] != '=') return std::nullopt;
     ++at;
-    while (at < declaration.size() && IsSpace(declaration[at])) ++at;
+    while (at < declaration.size() && IsXmlSpace(declaration[at])) ++at;
     if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return std::nullopt;
     const std::size_t close = declaration.find(declaration[at], at + 1);
     if (close == std::string_view::npos) return std::nullopt;

@@ -32,10 +32,11 @@ std::string EscapeOf(char32_t code) {
     return std::string(kIntroducer) + hex;
 }
 
-// The character of the reference "&#...;" or "&#x...;" at text[at], and its length; nothing
-// when it is not one. Its value is the parser's to check.
+// The character of the reference "&#...;" or "&#x...;" at text[at], and where it ends; nothing
+// when it is not one. Its value is the parser's to check. text[at] may also be the '#' that
+// follows a reference to '&' (see below).
 std::optional<std::pair<char32_t, std::size_t>> CharacterReference(std::string_view text, std::size_t at) {
-    std::size_t end = at + 2;
+    std::size_t end = at + (text[at] == '&' ? 2 : 1);
     const bool hex = end < text.size() && text[end] == 'x';
     if (hex) ++end;
     const std::size_t digits = end;
@@ -48,7 +49,27 @@ std::optional<std::pair<char32_t, std::size_t>> CharacterReference(std::string_v
         code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
     }
     if (end == digits || end >= text.size() || text[end] != ';') return std::nullopt;
-    return std::pair{code, end + 1 - at};
+    return std::pair{code, end + 1};
+}
+
+// [73] Where the entity value of the declaration "<!ENTITY" at text[at] opens: its quote, or npos
+// when the entity is external or the declaration is broken (the parser says why).
+std::size_t EntityValueQuote(std::string_view text, std::size_t at) {
+    at += std::string_view("<!ENTITY").size();
+    const auto skipSpace = [&] {
+        const std::size_t start = at;
+        while (at < text.size() && IsXmlSpace(text[at])) ++at;
+        return at > start;
+    };
+    if (!skipSpace()) return std::string_view::npos;
+    if (at < text.size() && text[at] == '%') {
+        ++at;
+        if (!skipSpace()) return std::string_view::npos;
+    }
+    while (at < text.size() && !IsXmlSpace(text[at]) && text[at] != '"' && text[at] != '\'') ++at;
+    if (!skipSpace() || at >= text.size() || (text[at] != '"' && text[at] != '\''))
+        return std::string_view::npos;
+    return at;
 }
 
 }  // namespace
@@ -58,20 +79,24 @@ EscapedText::EscapedText(std::string_view utf8, const char* fileName) : text_(ut
     const std::size_t firstAsciiEscape = utf8.find("&#");
     const std::size_t firstWide =
         static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), outsideAscii) - utf8.begin());
-    const std::size_t from = std::min(firstAsciiEscape, firstWide);
-    if (from >= utf8.size()) return;
+    if (std::min(firstAsciiEscape, firstWide) >= utf8.size()) return;
     storage_.reserve(utf8.size() + utf8.size() / 4);
-    storage_.append(utf8.substr(0, from));
     // Where character references are references: not in comments, PIs or CDATA sections. A
     // reference to a character outside ASCII is escaped too, so that a name made of it in an
     // entity's text is checked by the fifth edition as well.
     std::string_view endOfLiteral;
+    // An entity value is parsed again where the entity is referenced, so "&#38;#xC0;" in one
+    // stands for the character U+00C0 itself, which the parser would bring back as such, like the
+    // start of an escape: there it is escaped at once.
+    std::size_t entityValueQuote = std::string_view::npos;
+    char inEntityValue = 0;  // the quote that closes the entity value being read
     const auto escape = [&](std::size_t start, std::size_t end, char32_t code) {
         const std::size_t escaped = storage_.size();
         storage_ += EscapeOf(code);
         shifts_.push_back({escaped, storage_.size(), start, end});
     };
-    for (std::size_t at = from; at < utf8.size();) {
+    // From the start: what is a comment, a PI, CDATA or an entity value depends on all before it.
+    for (std::size_t at = 0; at < utf8.size();) {
         const char c = utf8[at];
         if (!outsideAscii(c)) {
             if (!endOfLiteral.empty()) {
@@ -81,17 +106,30 @@ EscapedText::EscapedText(std::string_view utf8, const char* fileName) : text_(ut
                     endOfLiteral = {};
                     continue;
                 }
+            } else if (inEntityValue != 0 || at == entityValueQuote) {
+                if (at == entityValueQuote) {
+                    inEntityValue = c;
+                } else if (c == inEntityValue) {
+                    inEntityValue = 0;
+                }
             } else if (c == '<') {
                 const std::string_view rest = utf8.substr(at);
                 endOfLiteral = rest.starts_with("<!--")        ? "-->"
                                : rest.starts_with("<?")        ? "?>"
                                : rest.starts_with("<![CDATA[") ? "]]>"
                                                                : "";
-            } else if (c == '&' && utf8.substr(at + 1).starts_with("#")) {
-                const auto reference = CharacterReference(utf8, at);
+                if (rest.starts_with("<!ENTITY")) entityValueQuote = EntityValueQuote(utf8, at);
+            }
+            if (c == '&' && endOfLiteral.empty() && utf8.substr(at + 1).starts_with("#")) {
+                auto reference = CharacterReference(utf8, at);
+                if (reference && reference->first == '&' && inEntityValue != 0 &&
+                    reference->second < utf8.size() && utf8[reference->second] == '#') {
+                    const auto twice = CharacterReference(utf8, reference->second);
+                    if (twice && twice->first >= 0x80) reference = twice;
+                }
                 if (reference && reference->first >= 0x80 && IsXmlChar(reference->first)) {
-                    escape(at, at + reference->second, reference->first);
-                    at += reference->second;
+                    escape(at, reference->second, reference->first);
+                    at = reference->second;
                     continue;
                 }
             }
@@ -140,12 +178,15 @@ std::string Unescaped(std::string_view text) {
             break;
         }
         result.append(text.substr(at, found - at));
-        std::size_t end = found + kIntroducer.size();
+        const std::size_t digits = found + kIntroducer.size();
+        std::size_t end = digits;
         char32_t code = 0;
         while (end < text.size() && HexValue(text[end]) >= 0 && code <= 0x10FFFF) {
             code = code * 16 + static_cast<char32_t>(HexValue(text[end++]));
         }
-        if (end < text.size() && text[end] == '.' && end > found + kIntroducer.size()) {
+        // Only what EscapeOf writes: a code outside ASCII, with no leading zero.
+        if (end < text.size() && text[end] == '.' && end > digits && text[digits] != '0' && code >= 0x80 &&
+            code <= 0x10FFFF) {
             AppendUtf8(result, code);
             at = end + 1;
         } else {

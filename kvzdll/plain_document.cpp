@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "byte_masks.h"
+#include "xml_names.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -17,8 +18,6 @@
 
 namespace kvzdll {
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -34,7 +33,7 @@ public:
     }
     bool TakeSpace() {
         const std::size_t start = at_;
-        while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+        while (at_ < text_.size() && IsXmlSpace(text_[at_])) ++at_;
         return at_ > start;
     }
     // [25] Eq and a quoted value: the value without its quotes, or nothing when there is none.
@@ -134,9 +133,9 @@ private:
             break;
         } else if (c == '=') {
             std::size_t end = at;
-            while (end > 1 && IsSpace(tag[end - 1])) --end;
+            while (end > 1 && IsXmlSpace(tag[end - 1])) --end;
             std::size_t start = end;
-            while (start > 1 && !IsSpace(tag[start - 1])) --start;
+            while (start > 1 && !IsXmlSpace(tag[start - 1])) --start;
             if (!names.Add(tag.substr(start, end - start))) return false;
         }
     }
@@ -377,7 +376,7 @@ std::optional<unsigned> PlainParseOptions(std::string_view text) {
         if (at == std::string_view::npos) return std::nullopt;
         hasCr = text.substr(0, at).find('\r') != std::string_view::npos;
     }
-    while (at < text.size() && IsSpace(text[at])) ++at;
+    while (at < text.size() && IsXmlSpace(text[at])) ++at;
     if (at >= text.size() || text[at] != '<' || !BestPlainMarkup(text, at, hasCr)) return std::nullopt;
     // Text and whitespace-only text kept when it is all an element holds, in the element itself
     // (element_text.h); nothing to unescape; line ends to normalise only where there is a CR.

@@ -21,11 +21,9 @@
 namespace kvzdll {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 bool AllSpace(std::string_view text) {
     for (const char c : text) {
-        if (!IsSpace(c)) return false;
+        if (!IsXmlSpace(c)) return false;
     }
     return true;
 }
@@ -201,7 +199,7 @@ private:
     static std::optional<std::string_view> RawValue(std::string_view tag, std::string_view name) {
         std::size_t at = tag.find_first_of(" \t\r\n/>");
         while (at < tag.size()) {
-            while (at < tag.size() && IsSpace(tag[at])) ++at;
+            while (at < tag.size() && IsXmlSpace(tag[at])) ++at;
             const std::size_t nameEnd = tag.find_first_of(" \t\r\n=", at);
             if (nameEnd == std::string_view::npos) return std::nullopt;
             const std::string_view found = tag.substr(at, nameEnd - at);
@@ -244,7 +242,7 @@ private:
                 ++at;
                 continue;
             }
-            if (IsSpace(c)) {
+            if (IsXmlSpace(c)) {
                 out += ' ';
                 ++at;
                 continue;

@@ -10,6 +10,9 @@ namespace kvzdll {
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
+// [3] S: the four characters that XML takes for whitespace.
+constexpr bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // The code point of the UTF-8 sequence at text[at], advancing at past it; kInvalid (and at
 // past the lead byte only) for a truncated or overlong sequence, a surrogate or > U+10FFFF.
 char32_t DecodeUtf8(std::string_view text, std::size_t& at);

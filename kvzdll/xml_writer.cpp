@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "system_calls.h"
+#include "xml_names.h"
 
 namespace kvzdll {
 namespace {
@@ -61,8 +62,6 @@ const char* EndOfRun(const char* text, unsigned char context) {
         text += 4;
     }
 }
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 class Output {
 public:
@@ -226,7 +225,7 @@ private:
     void Text(const char* value) {
         if (*value == '\0') return;
         const char* rest = value;
-        while (IsSpace(*rest)) ++rest;
+        while (IsXmlSpace(*rest)) ++rest;
         if (*rest == '\0') {
             // The parser drops whitespace-only text unless something in it is not whitespace.
             out_.Put(ReferenceFor(*value));

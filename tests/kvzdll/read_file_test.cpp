@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"Qarvex.xml\" line 1, column 61: recursive entity reference"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.label; });
 
+// U+00C0 in UTF-8, followed below by text that reads like hexadecimal digits.
+const std::string kAGrave = "\xC3\x80";
+
 // A value that a well-formed file holds, as the cursor reads it from the root.
 struct ReadValue {
     const char* label;
@@ -163,6 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xD0\x9F\xD1\x80\xD0\xB8"},
         ReadValue{"unreadExternalSubset",
                   "<!DOCTYPE Order SYSTEM \"order.dtd\"><Order a=\"&e;!\">&e;&amp;</Order>", "a", "&e;!"},
+        // Character references are turned into characters once where they are written, and
+        // again in an entity's value where the entity is referenced.
+        ReadValue{"referenceTwiceInEntityText",
+                  "<!DOCTYPE Order [<!ENTITY e \"&#38;#xC0;\">]><Order>&e;1.</Order>", "Order",
+                  kAGrave + "1."},
+        ReadValue{"referenceTwiceInEntityAttribute",
+                  "<!DOCTYPE Order [<!ENTITY e \"&#38;#xC0;\">]><Order a=\"&e;1.\"/>", "a", kAGrave + "1."},
+        ReadValue{"referenceToAmpersandInText", "<Order>&#38;#xC0;1.</Order>", "Order", "&#xC0;1."},
+        ReadValue{"commentOpenInEntityValue",
+                  "<!DOCTYPE Order [<!ENTITY a \"&#xC0;\"><!ENTITY c \"<!--\">]><Order>&#xC0;1.</Order>",
+                  "Order", kAGrave + "1."},
         ReadValue{"unreadExternalSubsetInText",
                   "<!DOCTYPE Order SYSTEM \"order.dtd\"><Order>&e;&amp;</Order>", "Order", "&e;&"}),
     [](const ::testing::TestParamInfo<ReadValue>& info) { return info.param.label; });
