@@ -10,11 +10,14 @@ namespace kvzdll {
 
 bool IsTextNode(pugi::xml_node node);
 
-// Calls visit with each piece of element's text, in order: the text kept in the element, which
-// comes before any child, then its text and CDATA children.
+// The text kept in element itself, which comes before any child; "" when there is none.
+inline const char* OwnText(pugi::xml_node element) { return element.value(); }
+
+// Calls visit with each piece of element's text, in order: its own text, then its text and
+// CDATA children.
 template <typename Visit>
 void ForEachTextPiece(pugi::xml_node element, Visit visit) {
-    if (*element.value() != '\0') visit(element.value());
+    if (*OwnText(element) != '\0') visit(OwnText(element));
     for (const pugi::xml_node child : element.children()) {
         if (IsTextNode(child)) visit(child.value());
     }

@@ -32,11 +32,10 @@ std::string EscapeOf(char32_t code) {
     return std::string(kIntroducer) + hex;
 }
 
-// The character of the reference "&#...;" or "&#x...;" at text[at], and where it ends; nothing
-// when it is not one. Its value is the parser's to check. text[at] may also be the '#' that
-// follows a reference to '&' (see below).
-std::optional<std::pair<char32_t, std::size_t>> CharacterReference(std::string_view text, std::size_t at) {
-    std::size_t end = at + (text[at] == '&' ? 2 : 1);
+// The character of the reference whose "#...;" or "#x...;" starts at text[hash], after its '&',
+// and where it ends; nothing when it is not one. Its value is the parser's to check.
+std::optional<std::pair<char32_t, std::size_t>> CharacterReference(std::string_view text, std::size_t hash) {
+    std::size_t end = hash + 1;
     const bool hex = end < text.size() && text[end] == 'x';
     if (hex) ++end;
     const std::size_t digits = end;
@@ -121,7 +120,7 @@ EscapedText::EscapedText(std::string_view utf8, const char* fileName) : text_(ut
                 if (rest.starts_with("<!ENTITY")) entityValueQuote = EntityValueQuote(utf8, at);
             }
             if (c == '&' && endOfLiteral.empty() && utf8.substr(at + 1).starts_with("#")) {
-                auto reference = CharacterReference(utf8, at);
+                auto reference = CharacterReference(utf8, at + 1);
                 if (reference && reference->first == '&' && inEntityValue != 0 &&
                     reference->second < utf8.size() && utf8[reference->second] == '#') {
                     const auto twice = CharacterReference(utf8, reference->second);

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "element_text.h"
 #include "system_calls.h"
 #include "xml_names.h"
 
@@ -182,7 +183,7 @@ private:
             attribute = attribute.next_attribute();
         }
         const pugi::xml_node_type first = element.first_child().type();
-        const char* ownText = element.value();  // text kept in the element itself (element_text.h)
+        const char* ownText = OwnText(element);
         if (first == pugi::node_null && *ownText == '\0') {
             out_.Put("/>");
             return;
