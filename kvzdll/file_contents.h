@@ -1,0 +1,26 @@
+#pragma once
+// The bytes of a document file, read whole into a block of our own.
+
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+
+namespace kvzdll {
+
+struct FreeBlock {
+    void operator()(char* block) const { std::free(block); }
+};
+// A block from malloc, released with free.
+using Block = std::unique_ptr<char, FreeBlock>;
+
+struct FileContents {
+    Block bytes;
+    // The number of bytes read; bytes holds one more, a NUL after the last.
+    std::size_t size = 0;
+};
+
+// The whole of the regular file fileName. Throws Failure naming the file for anything else, for
+// an empty file and for one that cannot be read.
+FileContents ReadFileContents(const char* fileName);
+
+}  // namespace kvzdll
