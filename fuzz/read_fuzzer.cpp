@@ -3,10 +3,11 @@
 // two ways in side by side: a plain document that pugixml reads must read the same with the strict
 // reader.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,47 +15,45 @@
 
 #include <pugixml.hpp>
 
-#include "element_text.h"
 #include "failure.h"
 #include "harness.h"
 #include "kvzdll.h"
 #include "order_calls.h"
 #include "plain_document.h"
+#include "pugi_to_tree.h"
 #include "strict_reader.h"
+#include "tree.h"
 
 namespace {
 
-std::string TextOf(pugi::xml_node element) {
+std::string TextOf(const kvzdll::Tree& tree, kvzdll::NodeId element) {
     std::string text;
-    kvzdll::ForEachTextPiece(element, [&text](const char* piece) { text += piece; });
+    tree.ForEachText(element, [&text](std::string_view piece) { text += piece; });
     return text;
 }
 
 // Same names, attributes, texts and child elements, all the way down (without recursion: the
 // depth is the input's to choose).
-bool SameTree(pugi::xml_node one, pugi::xml_node other) {
-    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> pending{{one, other}};
+bool SameTree(const kvzdll::Tree& one, const kvzdll::Tree& other) {
+    std::vector<std::pair<kvzdll::NodeId, kvzdll::NodeId>> pending{{one.Root(), other.Root()}};
     while (!pending.empty()) {
         const auto [a, b] = pending.back();
         pending.pop_back();
-        if (std::strcmp(a.name(), b.name()) != 0 || TextOf(a) != TextOf(b)) return false;
-        pugi::xml_attribute x = a.first_attribute();
-        pugi::xml_attribute y = b.first_attribute();
-        for (; x && y; x = x.next_attribute(), y = y.next_attribute()) {
-            if (std::strcmp(x.name(), y.name()) != 0 || std::strcmp(x.value(), y.value()) != 0) return false;
+        if (one.Name(a) != other.Name(b) || TextOf(one, a) != TextOf(other, b)) return false;
+        const std::span<const kvzdll::Attribute> x = one.Attributes(a);
+        const std::span<const kvzdll::Attribute> y = other.Attributes(b);
+        if (!std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& p, const auto& q) {
+                return p.Name() == q.Name() && p.Value() == q.Value();
+            })) {
+            return false;
         }
-        if (x || y) return false;
-        std::vector<pugi::xml_node> children;
-        for (const pugi::xml_node child : a.children()) {
-            if (child.type() == pugi::node_element) children.push_back(child);
+        kvzdll::NodeId c = one.FirstElement(a);
+        kvzdll::NodeId d = other.FirstElement(b);
+        for (; c != kvzdll::kNoNode && d != kvzdll::kNoNode;
+             c = one.NextElement(c), d = other.NextElement(d)) {
+            pending.emplace_back(c, d);
         }
-        std::size_t matched = 0;
-        for (const pugi::xml_node child : b.children()) {
-            if (child.type() != pugi::node_element) continue;
-            if (matched == children.size()) return false;
-            pending.emplace_back(children[matched++], child);
-        }
-        if (matched != children.size()) return false;
+        if (c != d) return false;
     }
     return true;
 }
@@ -74,7 +73,11 @@ void RequireBothWaysAgree(std::string_view bytes) {
     } catch (const kvzdll::Failure&) {
         Require(false, "a plain document that pugixml reads is well-formed");
     }
-    Require(SameTree(fast.document_element(), strict.document_element()), "both ways build the same tree");
+    kvzdll::Tree fastTree;
+    kvzdll::Tree strictTree;
+    kvzdll::CopyToTree(fast, fastTree);
+    kvzdll::CopyToTree(strict, strictTree);
+    Require(SameTree(fastTree, strictTree), "both ways build the same tree");
 }
 
 }  // namespace

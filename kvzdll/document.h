@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include <pugixml.hpp>
+#include "tree.h"
 
 namespace kvzdll {
 
@@ -46,18 +47,20 @@ public:
 private:
     // The level of a selection, once there is a document to select in and level is not negative.
     std::size_t DepthToSelect(const char* name, int32_t level) const;
-    pugi::xml_node FirstAt(const char* name, std::size_t depth) const;
-    pugi::xml_node NextAt(const char* name, std::size_t depth) const;
-    void SelectAt(std::size_t depth, pugi::xml_node found);
+    NodeId FirstAt(const char* name, std::size_t depth) const;
+    NodeId NextAt(const char* name, std::size_t depth) const;
+    void SelectAt(std::size_t depth, NodeId found);
     void ForgetFrom(std::size_t depth) noexcept;
     // The group the put and get calls act on.
-    pugi::xml_node Selected() const;
+    NodeId Selected() const;
+    // "group "<name>"", the way every message names one.
+    std::string Group(NodeId node) const;
 
-    pugi::xml_document tree_;
-    // Empty when there is no document.
-    pugi::xml_node root_;
+    Tree tree_;
+    // kNoNode when there is no document.
+    NodeId root_ = kNoNode;
     // The selected group of each level from the root (index 0) down.
-    std::vector<pugi::xml_node> selection_;
+    std::vector<NodeId> selection_;
     // The level of the last selection, when it failed: nothing is selected there.
     std::optional<std::size_t> failedLevel_;
 };

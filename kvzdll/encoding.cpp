@@ -3,13 +3,16 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <new>
 #include <optional>
 #include <type_traits>
 
 #include "failure.h"
-#include "text_position.h"
+#include "not_well_formed.h"
+#include "xml_declaration.h"
 #include "xml_names.h"
 
 namespace kvzdll {
@@ -51,12 +54,13 @@ std::size_t UnitSize(Family family) {
 }
 
 // The ASCII characters at the start of the text, as far as the end of an XML declaration: each
-// unit of the family whose value is below 0x80, up to the first that is not.
+// unit of the family whose value is below 0x80, up to the first that is not. Each is one byte
+// of the text once converted to UTF-8, so a place in it is a place in that text.
 std::string AsciiHead(std::string_view text, Family family) {
     const std::size_t size = UnitSize(family);
     const bool bigEndian = family == Family::kUtf16Be || family == Family::kUtf32Be;
     std::string head;
-    for (std::size_t at = 0; at + size <= text.size() && head.size() < 1024; at += size) {
+    for (std::size_t at = 0; at + size <= text.size(); at += size) {
         unsigned long value = 0;
         for (std::size_t i = 0; i < size; ++i) {
             const auto byte = static_cast<unsigned char>(text[at + (bigEndian ? i : size - 1 - i)]);
@@ -69,46 +73,11 @@ std::string AsciiHead(std::string_view text, Family family) {
     return head;
 }
 
-struct Declared {
-    std::string name;
-    std::size_t offset;  // of the name, in characters from the start of the text
-};
-
-// The encoding named in the XML declaration at the start of head, if there is one. Its syntax
-// is the parser's to check; this only finds the name.
-std::optional<Declared> DeclaredEncoding(std::string_view head) {
-    if (!StartsWith(head, "<?xml") || head.size() < 6 || !IsXmlSpace(head[5])) return std::nullopt;
-    const std::size_t end = head.find("?>");
-    const std::string_view declaration = head.substr(0, end);
-    const std::size_t key = declaration.find("encoding");
-    if (key == std::string_view::npos) return std::nullopt;
-    std::size_t at = key + 8;
-    while (at < declaration.size() && IsXmlSpace(declaration[at])) ++at;
-    if (at >= declaration.size() || declaration[at] != '=') return std::nullopt;
-    ++at;
-    while (at < declaration.size() && IsXmlSpace(declaration[at])) ++at;
-    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return std::nullopt;
-    const std::size_t close = declaration.find(declaration[at], at + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    return Declared{std::string(declaration.substr(at + 1, close - at - 1)), at + 1};
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
         if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-// [81] EncName: a Latin letter, then letters, digits, '.', '_' and '-'. Anything else (iconv's
-// "//TRANSLIT" suffixes, say) is no encoding name.
-bool IsEncodingName(std::string_view name) {
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (name.empty() || !letter(name[0])) return false;
-    for (const char c : name) {
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return false;
     }
     return true;
 }
@@ -142,12 +111,6 @@ bool Fits(Family family, std::string_view name) {
     }
 }
 
-[[noreturn]] void FailOnName(const char* fileName, std::string_view head, const Declared& declared,
-                             const std::string& why) {
-    const TextPosition at = PositionIn(head, declared.offset);
-    FailInText(fileName, at.line, at.column, why);
-}
-
 struct IconvClose {
     void operator()(iconv_t converter) const { iconv_close(converter); }
 };
@@ -161,60 +124,96 @@ Converter ToUtf8From(const char* encoding) {
     return Converter(converter);
 }
 
-// text converted from encoding to UTF-8 into storage; an invalid or truncated sequence is
-// refused at the place of the character where it starts.
-void Convert(std::string_view text, const Converter& converter, const std::string& shownName,
-             std::string& storage, const char* fileName) {
-    storage.resize(text.size() * 3 / 2 + 16);
+// text converted from encoding to UTF-8 into a block of its own, with a NUL after it; an
+// invalid or truncated sequence is refused at the place of the character where it starts.
+DecodedText Convert(std::string_view text, const Converter& converter, std::string_view shownName,
+                    const char* fileName) {
+    std::size_t capacity = text.size() * 3 / 2 + 16;
+    Block block(static_cast<char*>(std::malloc(capacity)));
+    if (!block) throw std::bad_alloc();
     char* in = const_cast<char*>(text.data());
     std::size_t inLeft = text.size();
     std::size_t done = 0;
     while (inLeft > 0) {
-        char* out = storage.data() + done;
-        std::size_t outLeft = storage.size() - done;
+        char* out = block.get() + done;
+        std::size_t outLeft = capacity - 1 - done;
         const std::size_t result = iconv(converter.get(), &in, &inLeft, &out, &outLeft);
-        done = storage.size() - outLeft;
+        done = capacity - 1 - outLeft;
         if (result != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) {
-            storage.resize(storage.size() * 2);
+            capacity *= 2;
+            char* larger = static_cast<char*>(std::realloc(block.get(), capacity));
+            if (larger == nullptr) throw std::bad_alloc();
+            (void)block.release();
+            block.reset(larger);
             continue;
         }
-        const TextPosition at = PositionIn(std::string_view(storage.data(), done), done);
-        FailInText(fileName, at.line, at.column, "the bytes here are not valid " + shownName);
+        block.get()[done] = '\0';
+        FailOnRule(fileName, std::string_view(block.get(), done),
+                   NotWellFormed{block.get() + done, Rule::Encoding,
+                                 "the bytes here are not valid " + std::string(shownName)});
     }
-    storage.resize(done);
+    block.get()[done] = '\0';
+    char* converted = block.get();
+    return {std::move(block), converted, done, false, 0};
 }
 
 }  // namespace
 
-Utf8Text ToUtf8(std::string_view bytes, std::string& storage, const char* fileName) {
-    const Start start = StartOf(bytes);
-    const std::string_view text = bytes.substr(start.byteOrderMark);
-    const std::string head = AsciiHead(text, start.family);
-    const std::optional<Declared> declared = DeclaredEncoding(head);
-    if (declared) {
-        if (!IsEncodingName(declared->name)) {
-            FailOnName(fileName, head, *declared, Quoted(declared->name) + " is not an encoding name");
+DecodedText Decode(FileContents contents, const char* fileName) {
+    const Start start = StartOf(std::string_view(contents.bytes.get(), contents.size));
+    char* const text = contents.bytes.get() + start.byteOrderMark;
+    const std::size_t size = contents.size - start.byteOrderMark;
+    // The declaration is read where it stands when the file is UTF-8, else from its ASCII
+    // characters; either way by the one reader of declarations.
+    const std::string head =
+        start.family == Family::kUtf8 ? std::string() : AsciiHead(std::string_view(text, size), start.family);
+    const std::string_view declared = start.family == Family::kUtf8 ? std::string_view(text, size) : head;
+    XmlDeclaration declaration;
+    std::size_t declarationLength = 0;
+    try {
+        if (OpensXmlDeclaration(declared.data(), declared.data() + declared.size())) {
+            declarationLength = static_cast<std::size_t>(
+                ReadXmlDeclaration(declared.data(), declared.data() + declared.size(), declaration) -
+                declared.data());
         }
-        if (!Fits(start.family, declared->name) ||
-            (start.family == Family::kUtf8 && start.byteOrderMark != 0 &&
-             !SameName(declared->name, "UTF-8"))) {
-            FailOnName(fileName, head, *declared,
-                       "unsupported encoding " + Quoted(declared->name) + ": the file begins as " +
-                           FamilyName(start.family));
+        const std::optional<std::string_view> name = declaration.encoding;
+        if (start.family != Family::kUtf8 && start.byteOrderMark == 0 && !name) {
+            // 4.3.3: only UTF-8 may go without both.
+            Refuse(declared.data(), Rule::Encoding,
+                   std::string("the file is ") + FamilyName(start.family) +
+                       " with neither a byte order mark nor an encoding declaration");
         }
+        if (name && (!Fits(start.family, *name) ||
+                     (start.family == Family::kUtf8 && start.byteOrderMark != 0 && !SameName(*name, "UTF-8")))) {
+            Refuse(declaration.encodingAt, Rule::Encoding,
+                   "the encoding " + Quoted(*name) + " contradicts the file, which begins as " +
+                       FamilyName(start.family));
+        }
+    } catch (const NotWellFormed& error) {
+        FailOnRule(fileName, declared, error);
     }
     if (start.family != Family::kUtf8) {
         const Converter converter = ToUtf8From(FamilyName(start.family));
         if (!converter) throw std::bad_alloc();  // glibc knows these: only memory can be short
-        Convert(text, converter, FamilyName(start.family), storage, fileName);
-        return {storage, false};
+        DecodedText decoded = Convert(std::string_view(text, size), converter, FamilyName(start.family), fileName);
+        decoded.standalone = declaration.standalone;
+        decoded.declarationLength = declarationLength;
+        return decoded;
     }
-    if (!declared || SameName(declared->name, "UTF-8")) return {text, true};
-    const Converter converter = ToUtf8From(declared->name.c_str());
-    if (!converter) FailOnName(fileName, head, *declared, "unsupported encoding " + Quoted(declared->name));
-    Convert(text, converter, declared->name, storage, fileName);
-    return {storage, false};
+    if (!declaration.encoding || SameName(*declaration.encoding, "UTF-8")) {
+        return {std::move(contents.bytes), text, size, declaration.standalone, declarationLength};
+    }
+    const std::string name(*declaration.encoding);
+    const Converter converter = ToUtf8From(name.c_str());
+    if (!converter) {
+        FailOnRule(fileName, declared,
+                   NotWellFormed{declaration.encodingAt, Rule::Encoding, "unsupported encoding " + Quoted(name)});
+    }
+    DecodedText decoded = Convert(std::string_view(text, size), converter, name, fileName);
+    decoded.standalone = declaration.standalone;
+    decoded.declarationLength = declarationLength;
+    return decoded;
 }
 
 }  // namespace kvzdll

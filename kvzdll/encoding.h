@@ -1,20 +1,29 @@
 #pragma once
-// Which encoding a document is in, from its first bytes and its XML declaration, and its text
-// converted to UTF-8. UTF-8 and UTF-16 are always read; other encodings through iconv.
+// Which encoding a document is in, from its first bytes and its XML declaration (XML 1.0,
+// 4.3.3 and Appendix F), and its text in UTF-8: left where it is when it is UTF-8 already,
+// converted once otherwise. UTF-8 and UTF-16 are always read; other encodings through iconv.
 
-#include <string>
-#include <string_view>
+#include <cstddef>
+
+#include "file_contents.h"
 
 namespace kvzdll {
 
-// The document's text in UTF-8 without a byte order mark: a view of bytes when they are UTF-8
-// already (inPlace), else of storage, which holds the converted text. Throws Failure naming the
-// line and column for an encoding that is unknown, one that contradicts the byte order mark, or
-// bytes that are not valid in the encoding. Bytes in place are checked later, by the parse.
-struct Utf8Text {
-    std::string_view text;
-    bool inPlace;
+struct DecodedText {
+    // The block that holds the text, for the tree to keep.
+    Block block;
+    // UTF-8 without a byte order mark, with a NUL after its size bytes. Bytes left in place are
+    // checked by the reader.
+    char* text;
+    std::size_t size;
+    // What the XML declaration says, and its length at the start of text (0 without one).
+    bool standalone;
+    std::size_t declarationLength;
 };
-Utf8Text ToUtf8(std::string_view bytes, std::string& storage, const char* fileName);
+
+// Throws Failure naming the line and column for a declaration that breaks its grammar, an
+// encoding that is unknown or contradicts the first bytes, a multi-byte encoding with neither a
+// byte order mark nor an encoding declaration, or bytes that are not valid in the encoding.
+DecodedText Decode(FileContents contents, const char* fileName);
 
 }  // namespace kvzdll

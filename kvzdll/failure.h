@@ -19,7 +19,11 @@ std::string Quoted(std::string_view text);
 // "cannot <what> "<file>": <strerror(error)>".
 [[noreturn]] void FailOnFile(const char* what, const char* file, int error);
 
-// ""<file>" line <line>, column <column>: <what>", for a mistake in a document's text.
-[[noreturn]] void FailInText(const char* file, std::size_t line, std::size_t column, std::string_view what);
+struct NotWellFormed;
+
+// ""<file>" line <line>, column <column>: <rule>: <what>" for the rule that the UTF-8 text of
+// file breaks, with the line and column of error.at in text (of which it is a part) and the
+// rule's stable word (not_well_formed.h).
+[[noreturn]] void FailOnRule(const char* file, std::string_view text, const NotWellFormed& error);
 
 }  // namespace kvzdll

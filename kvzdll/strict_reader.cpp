@@ -97,6 +97,7 @@ public:
         static_cast<TreeBuilder*>(self)->Guarded([&](TreeBuilder& builder) {
             builder.CheckedName(name, "the document type");
             builder.CheckPublicId(publicId);
+            builder.inDoctype_ = true;
         });
     }
     static void XMLCALL ElementDeclared(void* self, const XML_Char* name, XML_Content* model) {
@@ -124,9 +125,16 @@ public:
             builder.CheckPublicId(publicId);
         });
     }
-    static void XMLCALL Instruction(void* self, const XML_Char* target, const XML_Char*) {
+    static void XMLCALL EndDoctype(void* self) { static_cast<TreeBuilder*>(self)->inDoctype_ = false; }
+    static void XMLCALL Instruction(void* self, const XML_Char* target, const XML_Char* data) {
+        static_cast<TreeBuilder*>(self)->Guarded([&](TreeBuilder& builder) {
+            const std::string name = builder.CheckedName(target, "the processing instruction target");
+            builder.AddMarkup(pugi::node_pi, name.c_str(), data);
+        });
+    }
+    static void XMLCALL Comment(void* self, const XML_Char* text) {
         static_cast<TreeBuilder*>(self)->Guarded(
-            [&](TreeBuilder& builder) { builder.CheckedName(target, "the processing instruction target"); });
+            [&](TreeBuilder& builder) { builder.AddMarkup(pugi::node_comment, nullptr, text); });
     }
     // Never opens the entity. A general one shows as its reference; after an unread parameter
     // entity or external subset, expat ignores the declarations that follow, as it must.
@@ -300,6 +308,21 @@ private:
         text_ += text;
     }
 
+    // A comment or processing instruction where it stands; those of the DTD are no part of the
+    // tree.
+    void AddMarkup(pugi::xml_node_type type, const char* name, const XML_Char* value) {
+        if (document_ == nullptr || inDoctype_) return;
+        pugi::xml_node parent = *document_;
+        if (!open_.empty()) {
+            FlushText();
+            parent = open_.back().node;
+        }
+        pugi::xml_node node = Allocated(parent.append_child(type));
+        if ((name != nullptr && !node.set_name(name)) || !node.set_value(Plain(value).c_str())) {
+            throw std::bad_alloc();
+        }
+    }
+
     void AddAsWritten(std::string_view name) {
         CheckedName(name, "the entity");
         if (open_.empty() || document_ == nullptr) return;
@@ -400,6 +423,7 @@ private:
     std::vector<OpenElement> open_;
     std::string text_;
     bool inCdata_ = false;
+    bool inDoctype_ = false;
     // Whether the DTD has parts that were not read, which may declare entities.
     bool unreadDeclarations_ = false;
     std::unordered_set<std::string> externalEntities_;
@@ -438,7 +462,8 @@ void Parse(pugi::xml_document* document, std::string_view original, const char* 
     XML_SetCdataSectionHandler(parser, TreeBuilder::StartCdata, TreeBuilder::EndCdata);
     XML_SetSkippedEntityHandler(parser, TreeBuilder::SkippedEntity);
     XML_SetEntityDeclHandler(parser, TreeBuilder::EntityDeclared);
-    XML_SetStartDoctypeDeclHandler(parser, TreeBuilder::Doctype);
+    XML_SetDoctypeDeclHandler(parser, TreeBuilder::Doctype, TreeBuilder::EndDoctype);
+    XML_SetCommentHandler(parser, TreeBuilder::Comment);
     XML_SetElementDeclHandler(parser, TreeBuilder::ElementDeclared);
     XML_SetAttlistDeclHandler(parser, TreeBuilder::AttributeDeclared);
     XML_SetNotationDeclHandler(parser, TreeBuilder::NotationDeclared);

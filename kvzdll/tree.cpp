@@ -17,7 +17,7 @@ constexpr std::size_t kWasteAttributes = 1024;
 }  // namespace
 
 std::string_view Tree::Arena::Copy(std::string_view text) {
-    if (text.empty()) return {};
+    if (text.empty()) return "";
     char* at = next_;
     const bool fits = text.size() <= static_cast<std::size_t>(end_ - next_);
     if (!fits) {
@@ -79,7 +79,7 @@ void Tree::AddInstruction(std::string_view target, std::string_view data) {
 
 std::string_view Tree::Name(NodeId node) const {
     const Node& at = nodes_[node];
-    if (at.kind != NodeKind::kElement && at.kind != NodeKind::kInstruction) return {};
+    if (at.kind != NodeKind::kElement && at.kind != NodeKind::kInstruction) return "";
     return {at.text, at.size};
 }
 
@@ -89,7 +89,7 @@ std::string_view Tree::Value(NodeId node) const {
         case NodeKind::kText:
         case NodeKind::kComment: return {at.text, at.size};
         case NodeKind::kInstruction: return attributes_[at.attributes].Value();
-        default: return {};
+        default: return "";
     }
 }
 

@@ -35,8 +35,8 @@ public:
 
 private:
     friend class Tree;
-    const char* name_ = nullptr;
-    const char* value_ = nullptr;
+    const char* name_ = "";
+    const char* value_ = "";
     std::uint32_t nameSize_ = 0;
     std::uint32_t valueSize_ = 0;
 };

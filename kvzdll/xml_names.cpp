@@ -1,5 +1,6 @@
 #include "xml_names.h"
 
+#include <array>
 #include <cstdio>
 
 namespace kvzdll {
@@ -34,7 +35,19 @@ namespace {
 
 bool In(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
 
-bool IsNameStart(char32_t c) {
+// The ASCII NameChars: most names are made of nothing else.
+constexpr std::array<bool, 128> kAsciiNameChars = [] {
+    std::array<bool, 128> table{};
+    for (int c = 0; c < 128; ++c) {
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == ':' || c == '-' || c == '.';
+    }
+    return table;
+}();
+
+}  // namespace
+
+bool IsNameStartChar(char32_t c) {
     return In(c, 'a', 'z') || In(c, 'A', 'Z') || c == '_' || c == ':' || In(c, 0xC0, 0xD6) ||
            In(c, 0xD8, 0xF6) || In(c, 0xF8, 0x2FF) || In(c, 0x370, 0x37D) || In(c, 0x37F, 0x1FFF) ||
            In(c, 0x200C, 0x200D) || In(c, 0x2070, 0x218F) || In(c, 0x2C00, 0x2FEF) || In(c, 0x3001, 0xD7FF) ||
@@ -42,11 +55,26 @@ bool IsNameStart(char32_t c) {
 }
 
 bool IsNameChar(char32_t c) {
-    return IsNameStart(c) || In(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 || In(c, 0x300, 0x36F) ||
+    return IsNameStartChar(c) || In(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 || In(c, 0x300, 0x36F) ||
            In(c, 0x203F, 0x2040);
 }
 
-}  // namespace
+const char* NameCharsEnd(const char* begin, const char* end) {
+    const char* at = begin;
+    while (at < end) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x80) {
+            if (!kAsciiNameChars[byte]) break;
+            ++at;
+            continue;
+        }
+        std::size_t next = 0;
+        const std::string_view rest(at, static_cast<std::size_t>(end - at));
+        if (!IsNameChar(DecodeUtf8(rest, next))) break;
+        at += next;
+    }
+    return at;
+}
 
 bool IsXmlChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || In(c, 0x20, 0xD7FF) || In(c, 0xE000, 0xFFFD) ||
@@ -74,19 +102,12 @@ void AppendUtf8(std::string& text, char32_t code) {
 bool IsXmlName(std::string_view name) {
     if (name.empty()) return false;
     std::size_t at = 0;
-    if (!IsNameStart(DecodeUtf8(name, at))) return false;
-    while (at < name.size()) {
-        if (!IsNameChar(DecodeUtf8(name, at))) return false;
-    }
-    return true;
+    if (!IsNameStartChar(DecodeUtf8(name, at))) return false;
+    return NameCharsEnd(name.data(), name.data() + name.size()) == name.data() + name.size();
 }
 
 bool IsXmlNmtoken(std::string_view token) {
-    if (token.empty()) return false;
-    for (std::size_t at = 0; at < token.size();) {
-        if (!IsNameChar(DecodeUtf8(token, at))) return false;
-    }
-    return true;
+    return !token.empty() && NameCharsEnd(token.data(), token.data() + token.size()) == token.data() + token.size();
 }
 
 std::optional<std::string> XmlTextFault(std::string_view text) {

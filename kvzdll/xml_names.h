@@ -23,6 +23,14 @@ void AppendUtf8(std::string& text, char32_t code);
 // Whether code is an XML 1.0 Char.
 bool IsXmlChar(char32_t code);
 
+// [4] NameStartChar and [4a] NameChar.
+bool IsNameStartChar(char32_t code);
+bool IsNameChar(char32_t code);
+
+// The end of the run of NameChars in UTF-8 that starts at begin and stops at end at the latest:
+// begin itself when there is none. Every name and name token is measured by it.
+const char* NameCharsEnd(const char* begin, const char* end);
+
 // Whether token is an XML 1.0 Nmtoken: NameChars, at least one.
 bool IsXmlNmtoken(std::string_view token);
 

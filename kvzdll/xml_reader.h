@@ -1,12 +1,12 @@
 #pragma once
-// Loading a document file into a pugixml tree.
+// Loading a document file into the tree.
 
-#include <pugixml.hpp>
+#include "tree.h"
 
 namespace kvzdll {
 
-// Replaces document with the one in fileName, whose single root element must be called root.
-// Throws Failure naming the file and what is wrong; document is then empty.
-void ReadDocument(pugi::xml_document& document, const char* fileName, const char* root);
+// Replaces tree with the document in fileName, whose single root element must be called root.
+// Throws Failure naming the file and what is wrong; tree is then empty.
+void ReadDocument(Tree& tree, const char* fileName, const char* root);
 
 }  // namespace kvzdll

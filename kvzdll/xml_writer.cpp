@@ -9,9 +9,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
-#include "element_text.h"
 #include "system_calls.h"
 #include "xml_names.h"
 
@@ -25,12 +23,12 @@ constexpr std::size_t kIndent = 2;
 constexpr std::size_t kMaxIndentDepth = 32;
 
 // Which bytes end a run of plain characters: kInText in text, kInAttribute in attribute
-// values. The NUL that ends every string ends a run in both.
+// values.
 constexpr unsigned char kInText = 1;
 constexpr unsigned char kInAttribute = 2;
 constexpr auto kSpecial = [] {
     std::array<unsigned char, 256> table{};
-    table['\0'] = table['&'] = table['<'] = table['>'] = table['\r'] = kInText | kInAttribute;
+    table['&'] = table['<'] = table['>'] = table['\r'] = kInText | kInAttribute;
     table['"'] = table['\t'] = table['\n'] = kInAttribute;
     return table;
 }();
@@ -52,16 +50,17 @@ bool IsSpecial(char c, unsigned char context) {
     return (kSpecial[static_cast<unsigned char>(c)] & context) != 0;
 }
 
-// The first special byte at or after text; four at a time, since this loop is where writing
-// spends its time. It never reads past the NUL.
-const char* EndOfRun(const char* text, unsigned char context) {
-    for (;;) {
+// The first special byte at or after text, or end; four at a time, since this loop is where
+// writing spends its time.
+const char* EndOfRun(const char* text, const char* end, unsigned char context) {
+    for (; end - text >= 4; text += 4) {
         if (IsSpecial(text[0], context)) return text;
         if (IsSpecial(text[1], context)) return text + 1;
         if (IsSpecial(text[2], context)) return text + 2;
         if (IsSpecial(text[3], context)) return text + 3;
-        text += 4;
     }
+    while (text != end && !IsSpecial(*text, context)) ++text;
+    return text;
 }
 
 class Output {
@@ -131,86 +130,110 @@ private:
     std::size_t synced_ = 0;
 };
 
-// pugixml's traverse walks the tree (without recursion, so a deep document cannot exhaust the
-// stack) at its own speed; the writer sees each node once, in document order, and closes the
-// elements that end before it.
-class Writer final : public pugi::xml_tree_walker {
+// The writer walks the tree through its links, without recursion, so that a deep document
+// cannot exhaust the stack.
+class Writer {
 public:
-    explicit Writer(int fd) : out_(fd) {}
+    Writer(const Tree& tree, int fd) : tree_(tree), out_(fd) {}
 
-    void Document(pugi::xml_node root) {
+    void Document() {
         out_.Put(kDeclaration);
-        NewLine(0);
-        Open(root, 0);
-        if (!open_.empty()) root.traverse(*this);
-        CloseFrom(0);
+        for (NodeId top = tree_.FirstChild(kDocumentNode); top != kNoNode; top = tree_.NextSibling(top)) {
+            // Only elements, comments and processing instructions stand outside the root.
+            if (tree_.Kind(top) != NodeKind::kText) Subtree(top);
+        }
         out_.Put('\n');
         out_.Flush();
     }
 
-    bool for_each(pugi::xml_node& node) override {
-        const std::size_t level = static_cast<std::size_t>(depth()) + 1;
-        CloseFrom(level);
-        const pugi::xml_node_type type = node.type();
-        if (type == pugi::node_element) {
-            if (!inline_) NewLine(level);
-            Open(node, level);
-        } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            Text(node.value());
+private:
+    void Subtree(NodeId top) {
+        NodeId node = top;
+        std::size_t depth = 0;
+        for (;;) {
+            if (Start(node, depth)) {
+                node = tree_.FirstChild(node);
+                ++depth;
+                continue;
+            }
+            while (node != top && tree_.NextSibling(node) == kNoNode) {
+                node = tree_.Parent(node);
+                --depth;
+                End(node, depth);
+            }
+            if (node == top) return;
+            node = tree_.NextSibling(node);
         }
+    }
+
+    // Writes node, or the start tag of an element with content; whether there is content to write.
+    bool Start(NodeId node, std::size_t depth) {
+        switch (tree_.Kind(node)) {
+            case NodeKind::kElement: return Open(node, depth);
+            case NodeKind::kText: Text(tree_.Value(node)); return false;
+            case NodeKind::kComment:
+                if (!inline_) NewLine(depth);
+                out_.Put("<!--");
+                out_.Put(tree_.Value(node));
+                out_.Put("-->");
+                return false;
+            case NodeKind::kInstruction:
+                if (!inline_) NewLine(depth);
+                out_.Put("<?");
+                out_.Put(tree_.Name(node));
+                if (!tree_.Value(node).empty()) {
+                    out_.Put(' ');
+                    out_.Put(tree_.Value(node));
+                }
+                out_.Put("?>");
+                return false;
+            case NodeKind::kDocument: return false;
+        }
+        return false;
+    }
+
+    // Writes the start tag of element, or all of it as <name/> when it has no content.
+    bool Open(NodeId element, std::size_t depth) {
+        if (!inline_) NewLine(depth);
+        out_.Put('<');
+        out_.Put(tree_.Name(element));
+        for (const Attribute& attribute : tree_.Attributes(element)) {
+            out_.Put(' ');
+            out_.Put(attribute.Name());
+            out_.Put("=\"");
+            Escape(attribute.Value(), kInAttribute);
+            out_.Put('"');
+        }
+        if (tree_.FirstChild(element) == kNoNode) {
+            out_.Put("/>");
+            return false;
+        }
+        // Text beside the children: indentation would become part of it. So would it beside
+        // comments and instructions alone, where no element makes whitespace layout.
+        if (!inline_) {
+            bool text = false;
+            bool elements = false;
+            for (NodeId child = tree_.FirstChild(element); child != kNoNode && !text;
+                 child = tree_.NextSibling(child)) {
+                text = tree_.Kind(child) == NodeKind::kText;
+                elements = elements || tree_.Kind(child) == NodeKind::kElement;
+            }
+            if (text || !elements) {
+                inlineDepth_ = depth;
+                inline_ = true;
+            }
+        }
+        out_.Put('>');
         return true;
     }
 
-private:
-    struct OpenElement {
-        std::string_view name;
-        std::size_t depth;
-    };
-
-    // Writes the start tag of element, or all of it as <name/> when it has no children.
-    void Open(pugi::xml_node element, std::size_t depth) {
-        const std::string_view name = element.name();
-        out_.Put('<');
-        out_.Put(name);
-        // Attribute names are never empty; past the last attribute pugixml answers "".
-        pugi::xml_attribute attribute = element.first_attribute();
-        for (const char* key; *(key = attribute.name()) != '\0';) {
-            out_.Put(' ');
-            out_.Put(key);
-            out_.Put("=\"");
-            Escape(attribute.value(), kInAttribute);
-            out_.Put('"');
-            attribute = attribute.next_attribute();
-        }
-        const pugi::xml_node_type first = element.first_child().type();
-        const char* ownText = OwnText(element);
-        if (first == pugi::node_null && *ownText == '\0') {
-            out_.Put("/>");
-            return;
-        }
-        // Text beside the children: indentation would become part of it. (text() finds the
-        // text kept in the element or the first text child inside pugixml, cheaper than looking
-        // at every child from here.)
-        if (!inline_ && (first != pugi::node_element || element.text())) {
-            inlineDepth_ = depth;
-            inline_ = true;
-        }
+    // Writes the end tag of element, whose content is written.
+    void End(NodeId element, std::size_t depth) {
+        if (!inline_) NewLine(depth);
+        if (inline_ && inlineDepth_ == depth) inline_ = false;
+        out_.Put("</");
+        out_.Put(tree_.Name(element));
         out_.Put('>');
-        open_.push_back({name, depth});
-        Text(ownText);
-    }
-
-    // Writes the end tags of the open elements at depth and below.
-    void CloseFrom(std::size_t depth) {
-        while (!open_.empty() && open_.back().depth >= depth) {
-            const OpenElement& element = open_.back();
-            if (!inline_) NewLine(element.depth);
-            if (inline_ && inlineDepth_ == element.depth) inline_ = false;
-            out_.Put("</");
-            out_.Put(element.name);
-            out_.Put('>');
-            open_.pop_back();
-        }
     }
 
     void NewLine(std::size_t depth) {
@@ -223,37 +246,37 @@ private:
         }
     }
 
-    void Text(const char* value) {
-        if (*value == '\0') return;
-        const char* rest = value;
-        while (IsXmlSpace(*rest)) ++rest;
-        if (*rest == '\0') {
+    void Text(std::string_view value) {
+        if (value.empty()) return;
+        if (std::all_of(value.begin(), value.end(), IsXmlSpace)) {
             // The parser drops whitespace-only text unless something in it is not whitespace.
-            out_.Put(ReferenceFor(*value));
-            ++value;
+            out_.Put(ReferenceFor(value.front()));
+            value.remove_prefix(1);
         }
         Escape(value, kInText);
     }
 
-    void Escape(const char* value, unsigned char context) {
-        for (;;) {
-            const char* run = value;
-            value = EndOfRun(value, context);
-            out_.Put(std::string_view(run, static_cast<std::size_t>(value - run)));
-            if (*value == '\0') return;
-            out_.Put(ReferenceFor(*value));
-            ++value;
+    void Escape(std::string_view value, unsigned char context) {
+        if (value.empty()) return;
+        const char* end = value.data() + value.size();
+        for (const char* at = value.data();;) {
+            const char* run = at;
+            at = EndOfRun(at, end, context);
+            out_.Put(std::string_view(run, static_cast<std::size_t>(at - run)));
+            if (at == end) return;
+            out_.Put(ReferenceFor(*at));
+            ++at;
         }
     }
 
+    const Tree& tree_;
     Output out_;
-    std::vector<OpenElement> open_;  // from the root down to the element being written
     bool inline_ = false;
     std::size_t inlineDepth_ = 0;  // the depth of the element whose content is inline
 };
 
 }  // namespace
 
-void WriteXml(pugi::xml_node root, int fd) { Writer(fd).Document(root); }
+void WriteXml(const Tree& tree, int fd) { Writer(tree, fd).Document(); }
 
 }  // namespace kvzdll

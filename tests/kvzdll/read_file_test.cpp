@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadValue>& info) { return info.param.label; });
 
 // A plain document (ASCII elements, attributes and text only) is read the fast way, which keeps
-// each text in its element; the same document with a comment after the root goes the strict way,
-// which keeps texts as children. Both must read, replace and write alike.
+// each text in its element; the same document with a document type declaration goes the strict
+// way, which keeps texts as children. Both must read, replace and write alike.
 class TextFormsTest : public KvzdllTest, public ::testing::WithParamInterface<const char*> {
 protected:
     // The file written after reading bytes and replacing the text of the root's first child.
@@ -203,7 +203,7 @@ protected:
 
 TEST_P(TextFormsTest, ReadReplaceAndWriteAlike) {
     const std::string plain = GetParam();
-    EXPECT_EQ(Rewritten(plain), Rewritten(plain + "<!--strict-->"));
+    EXPECT_EQ(Rewritten(plain), Rewritten("<!DOCTYPE Order>" + plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, TextFormsTest,

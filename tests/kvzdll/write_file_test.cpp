@@ -102,6 +102,53 @@ TEST_F(WriteFileTest, IndentationStopsGrowingAtLevel32) {
 
 constexpr std::string_view kEmptyOrder = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Order/>\n";
 
+// Comments and processing instructions read from a file are written where they stood, around
+// the root and inside it, also once the text around them is replaced.
+struct KeptMarkup {
+    const char* label;
+    const char* read;
+    const char* written;
+};
+
+class KeptMarkupTest : public KvzdllTest, public ::testing::WithParamInterface<KeptMarkup> {};
+
+TEST_P(KeptMarkupTest, ReadAndWrittenWhereTheyStand) {
+    PutFileBytes("in.xml", GetParam().read);
+    ASSERT_TRUE(Ok(KVZ_readFile("in.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("A", 1)));
+    EXPECT_EQ(Value("A"), "ab");
+    ASSERT_TRUE(Ok(KVZ_writeFile("out.xml")));
+    EXPECT_EQ(FileBytes("out.xml"), GetParam().written);
+    ASSERT_TRUE(Ok(KVZ_putGroup("A", "new")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("out.xml")));
+    std::string replaced = GetParam().written;
+    replaced.replace(replaced.find("a<!--in text-->b"), 16, "new<!--in text-->");
+    EXPECT_EQ(FileBytes("out.xml"), replaced);
+}
+
+constexpr const char* kMarkupWritten =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<?style href=\"a.css\"?>\n"
+    "<!-- before -->\n"
+    "<Order n=\"1\">\n"
+    "  <!-- first -->\n"
+    "  <A>a<!--in text-->b</A>\n"
+    "  <?work?>\n"
+    "  <B><!--alone--><?p d?></B>\n"
+    "</Order>\n"
+    "<!--after-->\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeptMarkupTest,
+    ::testing::Values(
+        KeptMarkup{"asWritten", kMarkupWritten, kMarkupWritten},
+        KeptMarkup{"withDocumentType",
+                   "<?style href=\"a.css\"?><!-- before --><!DOCTYPE Order [<!--in the DTD--><?dtd x?>]>"
+                   "<Order n=\"1\"><!-- first --><A>a<!--in text-->b</A><?work?>"
+                   "<B><!--alone--><?p d?></B></Order><!--after-->",
+                   kMarkupWritten}),
+    [](const ::testing::TestParamInfo<KeptMarkup>& info) { return info.param.label; });
+
 TEST_F(WriteFileTest, ReplacingKeepsTheModeAndLeavesNoTemporaryFile) {
     PutFileBytes("Qarvex.xml", "old");
     ASSERT_EQ(::chmod("Qarvex.xml", 0640), 0);

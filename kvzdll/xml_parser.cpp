@@ -1,0 +1,511 @@
+#include "xml_parser.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "character_reference.h"
+#include "dtd.h"
+#include "failure.h"
+#include "not_well_formed.h"
+#include "text_scan.h"
+#include "xml_names.h"
+
+namespace kvzdll {
+namespace {
+
+// Entities inside entities go no deeper than this, and all that references make of the
+// document's text (in content and in attribute values) together stays within the second bound,
+// counted in bytes of the text they make, whatever its characters.
+constexpr std::size_t kDeepestEntity = 64;
+constexpr std::size_t kExpansionFloor = std::size_t{16} << 20;
+constexpr std::size_t kExpansionPerByte = 16;
+
+bool StartsWith(const char* at, const char* end, std::string_view prefix) {
+    return static_cast<std::size_t>(end - at) >= prefix.size() && std::memcmp(at, prefix.data(), prefix.size()) == 0;
+}
+
+bool AllSpace(std::string_view text) {
+    for (const char c : text) {
+        if (!IsXmlSpace(c)) return false;
+    }
+    return true;
+}
+
+const char* SkipSpace(const char* at, const char* end) {
+    while (at < end && IsXmlSpace(*at)) ++at;
+    return at;
+}
+
+// The text of the predefined entity name ([4.6]), or nothing.
+std::string_view Predefined(std::string_view name) {
+    if (name == "lt") return "<";
+    if (name == "gt") return ">";
+    if (name == "amp") return "&";
+    if (name == "apos") return "'";
+    if (name == "quot") return "\"";
+    return {};
+}
+
+// Where the content being read comes from: the document itself, or the replacement text of an
+// entity referenced from it, whose elements must close inside it (4.3.2).
+struct Source {
+    const char* begin;
+    const char* end;
+    std::size_t depth;  // the elements open where it starts
+    bool inEntity;
+};
+
+class Parser {
+public:
+    Parser(const char* begin, const char* end, bool standalone, Tree& tree)
+        : begin_(begin),
+          end_(end),
+          standalone_(standalone),
+          tree_(tree),
+          expansionLeft_(kExpansionFloor + kExpansionPerByte * static_cast<std::size_t>(end - begin)) {}
+
+    std::string_view Document(const char* at) {
+        // [22] prolog: Misc, a DOCTYPE once, Misc; then the root.
+        bool doctype = false;
+        for (;;) {
+            at = Misc(at);
+            if (at == end_) Refuse(at, Rule::Element, "the document has no root element");
+            if (StartsWith(at, end_, "<!DOCTYPE")) {
+                if (doctype) Refuse(at, Rule::Declaration, "a second document type declaration");
+                at = ReadDoctype(at, end_, standalone_, tree_, dtd_);
+                doctype = true;
+                hasDoctype_ = true;
+                continue;
+            }
+            break;
+        }
+        if (*at != '<' || at + 1 == end_ || !IsNameStartAt(at + 1, end_)) {
+            Refuse(at, Rule::Element,
+                   *at == '<' ? "markup that may not stand before the root element" : "text before the root element");
+        }
+        const Source document{begin_, end_, 0, false};
+        at = Content(at, document);
+        // [27] Misc after the root, and nothing else.
+        at = Misc(at);
+        if (at != end_) {
+            Refuse(at, Rule::Element,
+                   *at == '<' && at + 1 < end_ && IsNameStartAt(at + 1, end_)
+                       ? "a second root element"
+                       : "only comments, processing instructions and whitespace may follow the root element");
+        }
+        return root_;
+    }
+
+private:
+    // [27] Misc*: comments, processing instructions and whitespace, outside the root.
+    const char* Misc(const char* at) {
+        for (;;) {
+            at = SkipSpace(at, end_);
+            if (StartsWith(at, end_, "<!--")) {
+                at = Comment(at, end_);
+            } else if (StartsWith(at, end_, "<?")) {
+                at = Instruction(at, end_);
+            } else {
+                return at;
+            }
+        }
+    }
+
+    static bool IsNameStartAt(const char* at, const char* end) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x80) return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':';
+        std::size_t next = 0;
+        return IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
+    }
+
+    // [5] Name at at, refused when there is none; what names what the name is for.
+    static std::string_view Name(const char* at, const char* end, const char* what) {
+        if (at == end || !IsNameStartAt(at, end)) {
+            Refuse(at, Rule::Name, std::string(what) + " must be an XML name");
+        }
+        const char* nameEnd = NameCharsEnd(at, end);
+        return {at, static_cast<std::size_t>(nameEnd - at)};
+    }
+
+    // [43] content, from at, until the element open at source.depth closes (the root, in the
+    // document), or to the end of an entity's text.
+    const char* Content(const char* at, const Source& source) {
+        const char* end = source.end;
+        for (;;) {
+            if (at == end) {
+                if (source.inEntity && open_.size() == source.depth) return at;
+                Refuse(at, Rule::Element,
+                       source.inEntity ? "an element that the entity opens does not close in it"
+                                       : "the element " + Quoted(open_.back()) + " is not closed");
+            }
+            if (*at == '<') {
+                const char* next = at + 1;
+                if (next < end && *next == '/') {
+                    at = EndTag(at, source);
+                    if (!source.inEntity && open_.empty()) return at;
+                } else if (StartsWith(at, end, "<!--")) {
+                    at = Comment(at, end);
+                } else if (StartsWith(at, end, "<![CDATA[")) {
+                    at = CharacterData(at, end);
+                } else if (next < end && *next == '?') {
+                    at = Instruction(at, end);
+                } else if (next < end && *next == '!') {
+                    Refuse(at, Rule::Syntax, "\"<!\" starts no comment or CDATA section here");
+                } else {
+                    at = StartTag(at, end);
+                    if (!source.inEntity && open_.empty()) return at;
+                }
+            } else if (*at == '&') {
+                at = Reference(at, source);
+            } else {
+                at = Text(at, end);
+            }
+        }
+    }
+
+    // [14] CharData up to the next markup or reference.
+    const char* Text(const char* at, const char* end) {
+        const char* start = at;
+        for (;;) {
+            at = SkipPlain(at, end, kTextStops);
+            if (at == end || *at == '<' || *at == '&') break;
+            if (*at == ']') {
+                if (StartsWith(at, end, "]]>")) Refuse(at, Rule::Syntax, "\"]]>\" in character data");
+                ++at;
+                continue;
+            }
+            at = CheckedCharacter(at, end);
+        }
+        const std::string_view text(start, static_cast<std::size_t>(at - start));
+        AddText(text, AllSpace(text));
+        return at;
+    }
+
+    void AddText(std::string_view text, bool layout) {
+        if (inEntity_ > 0) Spend(text.size(), text.data());
+        tree_.AddText(text, layout);
+    }
+
+    // Counts text made through references against the bound.
+    void Spend(std::size_t size, const char* at) {
+        if (size > expansionLeft_) Refuse(at, Rule::Entity, "the entities expand beyond the bound on their text");
+        expansionLeft_ -= size;
+    }
+
+    // [67] Reference in content.
+    const char* Reference(const char* at, const Source& source) {
+        const char* end = source.end;
+        if (at + 1 < end && at[1] == '#') {
+            const char* next;
+            const char32_t code = ReadCharacterReference(at, end, next);
+            std::string character;
+            AppendUtf8(character, code);
+            AddText(tree_.Copy(character), false);
+            return next;
+        }
+        const std::string_view name = Name(at + 1, end, "the entity reference");
+        const char* close = name.data() + name.size();
+        if (close == end || *close != ';') Refuse(close, Rule::Reference, "the entity reference needs its ';'");
+        const char* next = close + 1;
+        if (const std::string_view text = Predefined(name); !text.empty()) {
+            AddText(text, false);
+            return next;
+        }
+        const Entity* entity = dtd_.General(name);
+        if (entity == nullptr) {
+            // WFC: Entity Declared, unless the declaration could stand where nothing was read.
+            if (dtd_.UndeclaredIsError()) Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
+            AddText({at, static_cast<std::size_t>(next - at)}, false);
+            return next;
+        }
+        // WFC: Parsed Entity.
+        if (entity->unparsed) Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
+        // External entities are never read: they show as their reference.
+        if (entity->external) {
+            AddText({at, static_cast<std::size_t>(next - at)}, false);
+            return next;
+        }
+        Expand(*entity, at);
+        return next;
+    }
+
+    // The replacement text of an internal entity read as content (4.4.2), where a mistake is
+    // reported at the reference.
+    void Expand(const Entity& entity, const char* reference) {
+        // WFC: No Recursion.
+        for (const Entity* open : entities_) {
+            if (open == &entity) Refuse(reference, Rule::Entity, "the entity " + Quoted(entity.name) + " refers to itself");
+        }
+        if (entities_.size() == kDeepestEntity) {
+            Refuse(reference, Rule::Entity, "entities nest deeper than " + std::to_string(kDeepestEntity));
+        }
+        entities_.push_back(&entity);
+        ++inEntity_;
+        const char* text = entity.text.data();
+        const Source source{text, text + entity.text.size(), open_.size(), true};
+        try {
+            Content(text, source);
+        } catch (NotWellFormed& error) {
+            if (error.at < begin_ || error.at > end_) error.at = reference;
+            throw;
+        }
+        --inEntity_;
+        entities_.pop_back();
+    }
+
+    // [40] STag and [44] EmptyElemTag, with the attributes that the DTD supplies.
+    const char* StartTag(const char* at, const char* end) {
+        const std::string_view name = Name(at + 1, end, "the element type");
+        if (open_.empty()) {
+            if (rootSeen_) Refuse(at, Rule::Element, "a second root element");
+            rootSeen_ = true;
+            root_ = name;
+        }
+        tree_.OpenElement(name);
+        open_.push_back(name);
+        specified_.clear();
+        if (!specifiedSet_.empty()) specifiedSet_.clear();
+        at = name.data() + name.size();
+        bool empty = false;
+        for (;;) {
+            const char* afterSpace = SkipSpace(at, end);
+            if (afterSpace == end) Refuse(afterSpace, Rule::Syntax, "the start tag of " + Quoted(name) + " is not closed");
+            if (*afterSpace == '>') {
+                at = afterSpace + 1;
+                break;
+            }
+            if (*afterSpace == '/') {
+                if (afterSpace + 1 == end || afterSpace[1] != '>') Refuse(afterSpace, Rule::Syntax, "'>' expected after '/'");
+                at = afterSpace + 2;
+                empty = true;
+                break;
+            }
+            if (afterSpace == at) Refuse(at, Rule::Syntax, "whitespace expected before an attribute");
+            at = Attribute(afterSpace, end, name);
+        }
+        if (hasDoctype_) AddDefaults(name);
+        if (empty) {
+            tree_.CloseElement();
+            open_.pop_back();
+        }
+        return at;
+    }
+
+    // [41] Attribute.
+    const char* Attribute(const char* at, const char* end, std::string_view element) {
+        const std::string_view name = Name(at, end, "the attribute");
+        at = SkipSpace(name.data() + name.size(), end);
+        if (at == end || *at != '=') Refuse(at, Rule::Syntax, "'=' expected after the attribute " + Quoted(name));
+        at = SkipSpace(at + 1, end);
+        if (at == end || (*at != '"' && *at != '\'')) {
+            Refuse(at, Rule::Syntax, "the value of the attribute " + Quoted(name) + " must be quoted");
+        }
+        const char quote = *at;
+        const char* start = ++at;
+        // Whether the value is only what stands between the quotes: no reference, no whitespace
+        // to normalise.
+        bool literal = true;
+        for (;;) {
+            at = SkipPlain(at, end, quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
+            if (at == end) Refuse(start - 1, Rule::Syntax, "the value of the attribute " + Quoted(name) + " is not closed");
+            const char c = *at;
+            if (c == quote) break;
+            if (c == '<') Refuse(at, Rule::Attribute, "'<' in the value of the attribute " + Quoted(name));
+            if (c == '&' || c == '\t' || c == '\n' || c == '\r') {
+                literal = false;
+                ++at;
+                continue;
+            }
+            at = CheckedCharacter(at, end);
+        }
+        const std::string_view written(start, static_cast<std::size_t>(at - start));
+        // WFC: Unique Att Spec.
+        if (Specified(name)) Refuse(name.data(), Rule::Attribute, "the attribute " + Quoted(name) + " is given twice");
+        Remember(name);
+        const bool cdata = !hasDoctype_ || IsCdata(element, name);
+        if (literal && cdata) {
+            tree_.AddAttribute(name, written);
+        } else {
+            value_.clear();
+            try {
+                NormalizeAttribute(written, cdata, dtd_, value_);
+            } catch (NotWellFormed& error) {
+                if (error.at < begin_ || error.at > end_) error.at = start;
+                throw;
+            }
+            if (!literal) Spend(value_.size(), start);
+            tree_.AddAttribute(name, tree_.Copy(value_));
+        }
+        return at + 1;
+    }
+
+    bool IsCdata(std::string_view element, std::string_view name) const {
+        for (const AttributeDefinition& definition : dtd_.Attributes(element)) {
+            if (definition.name == name) return definition.cdata;
+        }
+        return true;
+    }
+
+    bool Specified(std::string_view name) const {
+        if (!specifiedSet_.empty()) return specifiedSet_.contains(name);
+        for (const std::string_view earlier : specified_) {
+            if (earlier == name) return true;
+        }
+        return false;
+    }
+
+    // A tag of many attributes looks its names up in a set, not in the list, which would cost
+    // its length squared.
+    void Remember(std::string_view name) {
+        if (!specifiedSet_.empty()) {
+            specifiedSet_.insert(name);
+            return;
+        }
+        specified_.push_back(name);
+        if (specified_.size() > kLinearSearch) specifiedSet_.insert(specified_.begin(), specified_.end());
+    }
+
+    // 3.3.2: the defaults of attributes that the tag leaves out.
+    void AddDefaults(std::string_view element) {
+        for (const AttributeDefinition& definition : dtd_.Attributes(element)) {
+            if (definition.value && !Specified(definition.name)) tree_.AddAttribute(definition.name, *definition.value);
+        }
+    }
+
+    // [42] ETag, matching the element open last (WFC: Element Type Match).
+    const char* EndTag(const char* at, const Source& source) {
+        const char* end = source.end;
+        const std::string_view name = Name(at + 2, end, "the end tag");
+        const char* close = SkipSpace(name.data() + name.size(), end);
+        if (close == end || *close != '>') Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(name));
+        if (open_.size() == source.depth) {
+            Refuse(at, Rule::Element,
+                   source.inEntity ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
+                                   : "the end tag " + Quoted(name) + " has no start tag");
+        }
+        if (name != open_.back()) {
+            Refuse(name.data(), Rule::Element,
+                   "the end tag " + Quoted(name) + " does not match the start tag " + Quoted(open_.back()));
+        }
+        open_.pop_back();
+        tree_.CloseElement();
+        return close + 1;
+    }
+
+    // [15] Comment: no "--" inside, none before its end.
+    const char* Comment(const char* at, const char* end) {
+        const char* start = at + 4;
+        at = start;
+        for (;;) {
+            at = SkipPlain(at, end, kCommentStops);
+            if (at == end) Refuse(start - 4, Rule::Syntax, "the comment is not closed");
+            if (*at == '-') {
+                if (at + 1 < end && at[1] == '-') {
+                    if (at + 2 == end || at[2] != '>') Refuse(at, Rule::Syntax, "\"--\" inside a comment");
+                    tree_.AddComment({start, static_cast<std::size_t>(at - start)});
+                    return at + 3;
+                }
+                ++at;
+                continue;
+            }
+            at = CheckedCharacter(at, end);
+        }
+    }
+
+    // [16] PI, whose target is not "xml" in any case ([17] PITarget).
+    const char* Instruction(const char* at, const char* end) {
+        const std::string_view target = Name(at + 2, end, "the processing instruction's target");
+        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l') {
+            Refuse(at, Rule::Syntax,
+                   target == "xml" ? "the XML declaration may stand only at the very start"
+                                   : "the processing instruction target " + Quoted(target) + " is reserved");
+        }
+        at = target.data() + target.size();
+        const char* data = SkipSpace(at, end);
+        if (data == at && !StartsWith(at, end, "?>")) {
+            Refuse(at, Rule::Syntax, "whitespace or \"?>\" expected after the processing instruction's target");
+        }
+        at = data;
+        for (;;) {
+            at = SkipPlain(at, end, kInstructionStops);
+            if (at == end) Refuse(target.data() - 2, Rule::Syntax, "the processing instruction is not closed");
+            if (*at == '?') {
+                if (at + 1 < end && at[1] == '>') {
+                    tree_.AddInstruction(target, {data, static_cast<std::size_t>(at - data)});
+                    return at + 2;
+                }
+                ++at;
+                continue;
+            }
+            at = CheckedCharacter(at, end);
+        }
+    }
+
+    // [18] CDSect.
+    const char* CharacterData(const char* at, const char* end) {
+        const char* start = at + 9;
+        at = start;
+        for (;;) {
+            at = SkipPlain(at, end, kCdataStops);
+            if (at == end) Refuse(start - 9, Rule::Syntax, "the CDATA section is not closed");
+            if (*at == ']') {
+                if (StartsWith(at, end, "]]>")) {
+                    AddText({start, static_cast<std::size_t>(at - start)}, false);
+                    return at + 3;
+                }
+                ++at;
+                continue;
+            }
+            at = CheckedCharacter(at, end);
+        }
+    }
+
+    static constexpr std::size_t kLinearSearch = 16;
+
+    const char* begin_;
+    const char* end_;
+    bool standalone_;
+    Tree& tree_;
+    Dtd dtd_;
+    bool hasDoctype_ = false;
+    bool rootSeen_ = false;
+    std::string_view root_;
+    std::vector<std::string_view> open_;
+    // The attributes of the start tag being read; a set once there are many.
+    std::vector<std::string_view> specified_;
+    std::unordered_set<std::string_view> specifiedSet_;
+    std::string value_;
+    std::vector<const Entity*> entities_;
+    std::size_t inEntity_ = 0;
+    std::size_t expansionLeft_;
+};
+
+}  // namespace
+
+std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength, bool standalone,
+                               Tree& tree) {
+    return Parser(begin, end, standalone, tree).Document(begin + declarationLength);
+}
+
+std::size_t NormalizeLineEnds(char* text, std::size_t size) {
+    char* from = static_cast<char*>(std::memchr(text, '\r', size));
+    if (from == nullptr) return size;
+    char* const end = text + size;
+    char* to = from;
+    while (from < end) {
+        char* cr = static_cast<char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+        if (cr == nullptr) cr = end;
+        std::memmove(to, from, static_cast<std::size_t>(cr - from));
+        to += cr - from;
+        if (cr == end) break;
+        *to++ = '\n';
+        from = cr + 1;
+        if (from < end && *from == '\n') ++from;
+    }
+    *to = '\0';
+    return static_cast<std::size_t>(to - text);
+}
+
+}  // namespace kvzdll
