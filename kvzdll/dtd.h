@@ -7,7 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "expansion_budget.h"
 #include "tree.h"
 
 namespace kvzdll {
@@ -33,7 +36,8 @@ struct AttributeDefinition {
 
 class Dtd {
 public:
-    // The general entity called name as declared (the first declaration binds), or nullptr.
+    // The general entity called name as declared (the first declaration binds), or nullptr; the
+    // five predefined entities are not among them, whether declared again or not.
     const Entity* General(std::string_view name) const;
     // What the attribute-list declarations say of the attributes of element, in declared order
     // (the first definition of an attribute binds).
@@ -41,7 +45,20 @@ public:
     // Whether a reference to an undeclared general entity breaks the rule that an entity must be
     // declared (no DOCTYPE, or one that reads whole, or standalone="yes"), rather than standing
     // for a declaration that nothing read, which leaves it as written.
-    bool UndeclaredIsError() const;
+    bool UndeclaredIsError() const { return standalone_ || !unread_; }
+    // What entity references may still bring into the document, shared by its content and its
+    // attribute values.
+    ExpansionBudget& Budget() const { return budget_; }
+
+private:
+    friend class DoctypeReader;
+    std::unordered_map<std::string_view, Entity> general_;
+    std::unordered_map<std::string_view, std::vector<AttributeDefinition>> attributes_;
+    bool standalone_ = false;
+    // An external subset or a parameter-entity reference: then declarations may exist that
+    // nothing here read.
+    bool unread_ = false;
+    mutable ExpansionBudget budget_;
 };
 
 // Reads the document type declaration that starts with "<!DOCTYPE" at begin, checking every
@@ -56,5 +73,10 @@ const char* ReadDoctype(const char* begin, const char* end, bool standalone, Tre
 // (also from an entity), a reference to an external or unparsed entity, an undeclared entity
 // where that is an error, or an expansion beyond the bounds.
 void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out);
+// The same for a default value in an attribute-list declaration, whose undeclared references wait
+// for the end of the DTD to know whether they are an error: they stay as written, and the first
+// one's place goes to firstUndeclared, when it holds none yet.
+void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
+                        const char*& firstUndeclared);
 
 }  // namespace kvzdll

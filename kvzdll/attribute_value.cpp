@@ -1,0 +1,143 @@
+// [10] AttValue as the application sees it (3.3.3).
+
+#include <array>
+#include <string>
+
+#include "character_reference.h"
+#include "dtd.h"
+#include "markup_name.h"
+#include "not_well_formed.h"
+#include "xml_names.h"
+
+namespace kvzdll {
+namespace {
+
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// The character that a predefined entity stands for, or 0.
+char Predefined(std::string_view name) {
+    if (name == "lt") return '<';
+    if (name == "gt") return '>';
+    if (name == "amp") return '&';
+    if (name == "apos") return '\'';
+    if (name == "quot") return '"';
+    return 0;
+}
+
+class Normalizer {
+public:
+    Normalizer(const Dtd& dtd, std::string& out, const char** firstUndeclared)
+        : dtd_(dtd), out_(out), firstUndeclared_(firstUndeclared) {}
+
+    // text at depth open entities: the literal itself at 0, whose line ends count as one
+    // character each, CR LF included (2.11); a replacement text had its own normalised when
+    // it was declared, so a CR there came from a reference and stands alone.
+    void Append(std::string_view text, int depth) {
+        const char* at = text.data();
+        const char* const end = at + text.size();
+        while (at < end) {
+            const char* run = at;
+            while (at < end && !IsSpecial(*at)) ++at;
+            out_.append(run, at);
+            if (at == end) break;
+            switch (*at) {
+                case '<': Refuse(at, Rule::Attribute, "'<' in an attribute value");
+                case '&': at = Reference(at, end, depth); break;
+                case '\r':
+                    out_ += ' ';
+                    ++at;
+                    if (depth == 0 && at < end && *at == '\n') ++at;
+                    break;
+                default: out_ += ' ', ++at;  // TAB or LF
+            }
+        }
+    }
+
+private:
+    static bool IsSpecial(char c) { return c == '<' || c == '&' || c == '\t' || c == '\n' || c == '\r'; }
+
+    const char* Reference(const char* at, const char* end, int depth) {
+        if (at + 1 < end && at[1] == '#') {
+            const char* next;
+            AppendUtf8(out_, ReadCharacterReference(at, end, next));
+            return next;
+        }
+        const std::string_view name = ReadName(at + 1, end, "the entity reference");
+        const char* close = name.data() + name.size();
+        if (close == end || *close != ';')
+            Refuse(close, Rule::Reference, "the entity reference needs its ';'");
+        const char* next = close + 1;
+        if (const char c = Predefined(name)) {
+            out_ += c;
+            return next;
+        }
+        const Entity* entity = dtd_.General(name);
+        if (entity == nullptr) {
+            if (firstUndeclared_ != nullptr) {
+                if (*firstUndeclared_ == nullptr) *firstUndeclared_ = at;
+            } else if (dtd_.UndeclaredIsError()) {
+                Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
+            }
+            out_.append(at, next);
+            return next;
+        }
+        // WFC: Parsed Entity and WFC: No External Entity References.
+        if (entity->unparsed)
+            Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
+        if (entity->external) {
+            Refuse(at, Rule::Reference,
+                   "a reference to the external entity " + Quoted(name) + " in an attribute value");
+        }
+        // WFC: No Recursion.
+        for (int open = 0; open < depth; ++open) {
+            if (open_[open] == entity)
+                Refuse(at, Rule::Entity, "the entity " + Quoted(name) + " refers to itself");
+        }
+        dtd_.Budget().Spend(entity->text.size(), depth + 1, at);
+        open_[depth] = entity;
+        Append(entity->text, depth + 1);
+        return next;
+    }
+
+    const Dtd& dtd_;
+    std::string& out_;
+    const char** firstUndeclared_;
+    // The entities open, outermost first; the budget refuses more of them than there is room.
+    std::array<const Entity*, kMaxEntityDepth> open_{};
+};
+
+// A tokenized value's spaces: none at either end, one between tokens.
+void CollapseSpaces(std::string& value) {
+    std::size_t to = 0;
+    bool space = false;
+    for (const char c : value) {
+        if (c == ' ') {
+            space = to > 0;
+            continue;
+        }
+        if (space) value[to++] = ' ';
+        space = false;
+        value[to++] = c;
+    }
+    value.resize(to);
+}
+
+void Normalize(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
+               const char** firstUndeclared) {
+    out.clear();
+    Normalizer(dtd, out, firstUndeclared).Append(literal, 0);
+    if (!cdata) CollapseSpaces(out);
+}
+
+}  // namespace
+
+void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out) {
+    Normalize(literal, cdata, dtd, out, nullptr);
+}
+
+void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
+                        const char*& firstUndeclared) {
+    Normalize(literal, cdata, dtd, out, &firstUndeclared);
+}
+
+}  // namespace kvzdll

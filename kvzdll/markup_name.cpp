@@ -1,0 +1,35 @@
+#include "markup_name.h"
+
+#include <string>
+
+#include "not_well_formed.h"
+#include "xml_names.h"
+
+namespace kvzdll {
+namespace {
+
+std::string_view Measured(const char* at, const char* end, std::string_view what, bool start) {
+    bool first = at < end;
+    if (first && start) {
+        std::size_t next = 0;
+        first = IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
+    }
+    const char* nameEnd = first ? NameCharsEnd(at, end) : at;
+    if (nameEnd == at) Refuse(at, Rule::Name, std::string(what) + " must be an XML name");
+    if (nameEnd < end && static_cast<unsigned char>(*nameEnd) >= 0x80) {
+        Refuse(nameEnd, Rule::Name, "a character that may not stand in an XML name, in " + std::string(what));
+    }
+    return {at, static_cast<std::size_t>(nameEnd - at)};
+}
+
+}  // namespace
+
+std::string_view ReadName(const char* at, const char* end, std::string_view what) {
+    return Measured(at, end, what, true);
+}
+
+std::string_view ReadNmtoken(const char* at, const char* end, std::string_view what) {
+    return Measured(at, end, what, false);
+}
+
+}  // namespace kvzdll
