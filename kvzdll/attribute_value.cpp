@@ -5,14 +5,13 @@
 
 #include "character_reference.h"
 #include "dtd.h"
+#include "failure.h"
 #include "markup_name.h"
 #include "not_well_formed.h"
 #include "xml_names.h"
 
 namespace kvzdll {
 namespace {
-
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 // The character that a predefined entity stands for, or 0.
 char Predefined(std::string_view name) {
@@ -95,7 +94,17 @@ private:
         }
         dtd_.Budget().Spend(entity->text.size(), depth + 1, at);
         open_[depth] = entity;
-        Append(entity->text, depth + 1);
+        if (depth > 0) {
+            Append(entity->text, depth + 1);
+            return next;
+        }
+        // A mistake in a replacement text is shown at the reference in the value.
+        try {
+            Append(entity->text, 1);
+        } catch (NotWellFormed& error) {
+            error.at = at;
+            throw;
+        }
         return next;
     }
 

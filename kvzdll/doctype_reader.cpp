@@ -13,6 +13,7 @@
 
 #include "character_reference.h"
 #include "dtd.h"
+#include "failure.h"
 #include "markup_name.h"
 #include "not_well_formed.h"
 #include "text_scan.h"
@@ -25,8 +26,6 @@ constexpr StopBytes kDoubleQuotedValue = MakeStops("\"%&\r");
 constexpr StopBytes kSingleQuotedValue = MakeStops("'%&\r");
 constexpr StopBytes kDoubleQuotedLiteral = MakeStops("\"");
 constexpr StopBytes kSingleQuotedLiteral = MakeStops("'");
-
-std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 bool StartsWith(const char* at, const char* end, std::string_view prefix) {
     return static_cast<std::size_t>(end - at) >= prefix.size() &&
@@ -89,6 +88,7 @@ private:
 
     const char* RequiredSpace(const char* at, std::string_view where) const {
         const char* after = Space(at);
+        if (Peek(after) == '>') Refuse(after, Rule::Declaration, "the declaration ends where more must follow " + std::string(where));
         if (after == at) Refuse(at, Rule::Syntax, "a space is needed " + std::string(where));
         return after;
     }
