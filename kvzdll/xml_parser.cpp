@@ -138,7 +138,7 @@ private:
                 if (source.inEntity && open_.size() == source.depth) return at;
                 Refuse(at, Rule::Element,
                        source.inEntity ? "an element that the entity opens does not close in it"
-                                       : "the element " + Quoted(open_.back()) + " is not closed");
+                                       : "the element " + Quoted(open_.back().name) + " is not closed");
             }
             if (*at == '<') {
                 const char* next = at + 1;
@@ -179,12 +179,15 @@ private:
             at = CheckedCharacter(at, end);
         }
         const std::string_view text(start, static_cast<std::size_t>(at - start));
-        AddText(text, AllSpace(text));
+        // Whitespace is indentation only in an element that has no value so far: after a
+        // value, it is part of the value.
+        AddText(text, !open_.back().hasValue && AllSpace(text));
         return at;
     }
 
     void AddText(std::string_view text, bool layout) {
         if (inEntity_ > 0) Spend(text.size(), text.data());
+        if (!layout) open_.back().hasValue = true;
         tree_.AddText(text, layout);
     }
 
@@ -264,7 +267,7 @@ private:
             root_ = name;
         }
         tree_.OpenElement(name);
-        open_.push_back(name);
+        open_.push_back({name});
         specified_.clear();
         if (!specifiedSet_.empty()) specifiedSet_.clear();
         at = name.data() + name.size();
@@ -385,9 +388,9 @@ private:
                    source.inEntity ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
                                    : "the end tag " + Quoted(name) + " has no start tag");
         }
-        if (name != open_.back()) {
+        if (name != open_.back().name) {
             Refuse(name.data(), Rule::Element,
-                   "the end tag " + Quoted(name) + " does not match the start tag " + Quoted(open_.back()));
+                   "the end tag " + Quoted(name) + " does not match the start tag " + Quoted(open_.back().name));
         }
         open_.pop_back();
         tree_.CloseElement();
@@ -472,7 +475,11 @@ private:
     bool hasDoctype_ = false;
     bool rootSeen_ = false;
     std::string_view root_;
-    std::vector<std::string_view> open_;
+    struct Open {
+        std::string_view name;
+        bool hasValue = false;  // some of its text is not layout
+    };
+    std::vector<Open> open_;
     // The attributes of the start tag being read; a set once there are many.
     std::vector<std::string_view> specified_;
     std::unordered_set<std::string_view> specifiedSet_;
