@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <string>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 #include "failure.h"
@@ -184,8 +184,8 @@ DecodedText Decode(FileContents contents, const char* fileName) {
                    std::string("the file is ") + FamilyName(start.family) +
                        " with neither a byte order mark nor an encoding declaration");
         }
-        if (name && (!Fits(start.family, *name) ||
-                     (start.family == Family::kUtf8 && start.byteOrderMark != 0 && !SameName(*name, "UTF-8")))) {
+        if (name && (!Fits(start.family, *name) || (start.family == Family::kUtf8 &&
+                                                    start.byteOrderMark != 0 && !SameName(*name, "UTF-8")))) {
             Refuse(declaration.encodingAt, Rule::Encoding,
                    "the encoding " + Quoted(*name) + " contradicts the file, which begins as " +
                        FamilyName(start.family));
@@ -196,7 +196,8 @@ DecodedText Decode(FileContents contents, const char* fileName) {
     if (start.family != Family::kUtf8) {
         const Converter converter = ToUtf8From(FamilyName(start.family));
         if (!converter) throw std::bad_alloc();  // glibc knows these: only memory can be short
-        DecodedText decoded = Convert(std::string_view(text, size), converter, FamilyName(start.family), fileName);
+        DecodedText decoded =
+            Convert(std::string_view(text, size), converter, FamilyName(start.family), fileName);
         decoded.standalone = declaration.standalone;
         decoded.declarationLength = declarationLength;
         return decoded;
@@ -207,8 +208,9 @@ DecodedText Decode(FileContents contents, const char* fileName) {
     const std::string name(*declaration.encoding);
     const Converter converter = ToUtf8From(name.c_str());
     if (!converter) {
-        FailOnRule(fileName, declared,
-                   NotWellFormed{declaration.encodingAt, Rule::Encoding, "unsupported encoding " + Quoted(name)});
+        FailOnRule(
+            fileName, declared,
+            NotWellFormed{declaration.encodingAt, Rule::Encoding, "unsupported encoding " + Quoted(name)});
     }
     DecodedText decoded = Convert(std::string_view(text, size), converter, name, fileName);
     decoded.standalone = declaration.standalone;

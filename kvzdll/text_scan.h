@@ -17,7 +17,8 @@ struct StopBytes {
 // Controls (all but TAB, LF and CR), bytes from 0x80 and the bytes of special.
 constexpr StopBytes MakeStops(std::string_view special) {
     StopBytes bytes;
-    for (int b = 0; b < 256; ++b) bytes.stops[b] = b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r');
+    for (int b = 0; b < 256; ++b)
+        bytes.stops[b] = b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r');
     for (const char c : special) bytes.stops[static_cast<unsigned char>(c)] = true;
     return bytes;
 }

@@ -55,8 +55,8 @@ bool IsNameStartChar(char32_t c) {
 }
 
 bool IsNameChar(char32_t c) {
-    return IsNameStartChar(c) || In(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 || In(c, 0x300, 0x36F) ||
-           In(c, 0x203F, 0x2040);
+    return IsNameStartChar(c) || In(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 ||
+           In(c, 0x300, 0x36F) || In(c, 0x203F, 0x2040);
 }
 
 const char* NameCharsEnd(const char* begin, const char* end) {
@@ -107,7 +107,8 @@ bool IsXmlName(std::string_view name) {
 }
 
 bool IsXmlNmtoken(std::string_view token) {
-    return !token.empty() && NameCharsEnd(token.data(), token.data() + token.size()) == token.data() + token.size();
+    return !token.empty() &&
+           NameCharsEnd(token.data(), token.data() + token.size()) == token.data() + token.size();
 }
 
 std::optional<std::string> XmlTextFault(std::string_view text) {

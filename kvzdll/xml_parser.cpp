@@ -23,7 +23,8 @@ constexpr std::size_t kExpansionFloor = std::size_t{16} << 20;
 constexpr std::size_t kExpansionPerByte = 16;
 
 bool StartsWith(const char* at, const char* end, std::string_view prefix) {
-    return static_cast<std::size_t>(end - at) >= prefix.size() && std::memcmp(at, prefix.data(), prefix.size()) == 0;
+    return static_cast<std::size_t>(end - at) >= prefix.size() &&
+           std::memcmp(at, prefix.data(), prefix.size()) == 0;
 }
 
 bool AllSpace(std::string_view text) {
@@ -83,7 +84,8 @@ public:
         }
         if (*at != '<' || at + 1 == end_ || !IsNameStartAt(at + 1, end_)) {
             Refuse(at, Rule::Element,
-                   *at == '<' ? "markup that may not stand before the root element" : "text before the root element");
+                   *at == '<' ? "markup that may not stand before the root element"
+                              : "text before the root element");
         }
         const Source document{begin_, end_, 0, false};
         at = Content(at, document);
@@ -115,7 +117,8 @@ private:
 
     static bool IsNameStartAt(const char* at, const char* end) {
         const auto byte = static_cast<unsigned char>(*at);
-        if (byte < 0x80) return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':';
+        if (byte < 0x80)
+            return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':';
         std::size_t next = 0;
         return IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
     }
@@ -193,7 +196,8 @@ private:
 
     // Counts text made through references against the bound.
     void Spend(std::size_t size, const char* at) {
-        if (size > expansionLeft_) Refuse(at, Rule::Entity, "the entities expand beyond the bound on their text");
+        if (size > expansionLeft_)
+            Refuse(at, Rule::Entity, "the entities expand beyond the bound on their text");
         expansionLeft_ -= size;
     }
 
@@ -210,7 +214,8 @@ private:
         }
         const std::string_view name = Name(at + 1, end, "the entity reference");
         const char* close = name.data() + name.size();
-        if (close == end || *close != ';') Refuse(close, Rule::Reference, "the entity reference needs its ';'");
+        if (close == end || *close != ';')
+            Refuse(close, Rule::Reference, "the entity reference needs its ';'");
         const char* next = close + 1;
         if (const std::string_view text = Predefined(name); !text.empty()) {
             AddText(text, false);
@@ -219,12 +224,14 @@ private:
         const Entity* entity = dtd_.General(name);
         if (entity == nullptr) {
             // WFC: Entity Declared, unless the declaration could stand where nothing was read.
-            if (dtd_.UndeclaredIsError()) Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
+            if (dtd_.UndeclaredIsError())
+                Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
             AddText({at, static_cast<std::size_t>(next - at)}, false);
             return next;
         }
         // WFC: Parsed Entity.
-        if (entity->unparsed) Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
+        if (entity->unparsed)
+            Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
         // External entities are never read: they show as their reference.
         if (entity->external) {
             AddText({at, static_cast<std::size_t>(next - at)}, false);
@@ -239,7 +246,8 @@ private:
     void Expand(const Entity& entity, const char* reference) {
         // WFC: No Recursion.
         for (const Entity* open : entities_) {
-            if (open == &entity) Refuse(reference, Rule::Entity, "the entity " + Quoted(entity.name) + " refers to itself");
+            if (open == &entity)
+                Refuse(reference, Rule::Entity, "the entity " + Quoted(entity.name) + " refers to itself");
         }
         if (entities_.size() == kDeepestEntity) {
             Refuse(reference, Rule::Entity, "entities nest deeper than " + std::to_string(kDeepestEntity));
@@ -274,13 +282,15 @@ private:
         bool empty = false;
         for (;;) {
             const char* afterSpace = SkipSpace(at, end);
-            if (afterSpace == end) Refuse(afterSpace, Rule::Syntax, "the start tag of " + Quoted(name) + " is not closed");
+            if (afterSpace == end)
+                Refuse(afterSpace, Rule::Syntax, "the start tag of " + Quoted(name) + " is not closed");
             if (*afterSpace == '>') {
                 at = afterSpace + 1;
                 break;
             }
             if (*afterSpace == '/') {
-                if (afterSpace + 1 == end || afterSpace[1] != '>') Refuse(afterSpace, Rule::Syntax, "'>' expected after '/'");
+                if (afterSpace + 1 == end || afterSpace[1] != '>')
+                    Refuse(afterSpace, Rule::Syntax, "'>' expected after '/'");
                 at = afterSpace + 2;
                 empty = true;
                 break;
@@ -300,7 +310,8 @@ private:
     const char* Attribute(const char* at, const char* end, std::string_view element) {
         const std::string_view name = Name(at, end, "the attribute");
         at = SkipSpace(name.data() + name.size(), end);
-        if (at == end || *at != '=') Refuse(at, Rule::Syntax, "'=' expected after the attribute " + Quoted(name));
+        if (at == end || *at != '=')
+            Refuse(at, Rule::Syntax, "'=' expected after the attribute " + Quoted(name));
         at = SkipSpace(at + 1, end);
         if (at == end || (*at != '"' && *at != '\'')) {
             Refuse(at, Rule::Syntax, "the value of the attribute " + Quoted(name) + " must be quoted");
@@ -312,7 +323,9 @@ private:
         bool literal = true;
         for (;;) {
             at = SkipPlain(at, end, quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
-            if (at == end) Refuse(start - 1, Rule::Syntax, "the value of the attribute " + Quoted(name) + " is not closed");
+            if (at == end)
+                Refuse(start - 1, Rule::Syntax,
+                       "the value of the attribute " + Quoted(name) + " is not closed");
             const char c = *at;
             if (c == quote) break;
             if (c == '<') Refuse(at, Rule::Attribute, "'<' in the value of the attribute " + Quoted(name));
@@ -325,7 +338,8 @@ private:
         }
         const std::string_view written(start, static_cast<std::size_t>(at - start));
         // WFC: Unique Att Spec.
-        if (Specified(name)) Refuse(name.data(), Rule::Attribute, "the attribute " + Quoted(name) + " is given twice");
+        if (Specified(name))
+            Refuse(name.data(), Rule::Attribute, "the attribute " + Quoted(name) + " is given twice");
         Remember(name);
         const bool cdata = !hasDoctype_ || IsCdata(element, name);
         if (literal && cdata) {
@@ -373,7 +387,8 @@ private:
     // 3.3.2: the defaults of attributes that the tag leaves out.
     void AddDefaults(std::string_view element) {
         for (const AttributeDefinition& definition : dtd_.Attributes(element)) {
-            if (definition.value && !Specified(definition.name)) tree_.AddAttribute(definition.name, *definition.value);
+            if (definition.value && !Specified(definition.name))
+                tree_.AddAttribute(definition.name, *definition.value);
         }
     }
 
@@ -382,15 +397,18 @@ private:
         const char* end = source.end;
         const std::string_view name = Name(at + 2, end, "the end tag");
         const char* close = SkipSpace(name.data() + name.size(), end);
-        if (close == end || *close != '>') Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(name));
+        if (close == end || *close != '>')
+            Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(name));
         if (open_.size() == source.depth) {
             Refuse(at, Rule::Element,
-                   source.inEntity ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
-                                   : "the end tag " + Quoted(name) + " has no start tag");
+                   source.inEntity
+                       ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
+                       : "the end tag " + Quoted(name) + " has no start tag");
         }
         if (name != open_.back().name) {
-            Refuse(name.data(), Rule::Element,
-                   "the end tag " + Quoted(name) + " does not match the start tag " + Quoted(open_.back().name));
+            Refuse(
+                name.data(), Rule::Element,
+                "the end tag " + Quoted(name) + " does not match the start tag " + Quoted(open_.back().name));
         }
         open_.pop_back();
         tree_.CloseElement();
@@ -420,7 +438,8 @@ private:
     // [16] PI, whose target is not "xml" in any case ([17] PITarget).
     const char* Instruction(const char* at, const char* end) {
         const std::string_view target = Name(at + 2, end, "the processing instruction's target");
-        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l') {
+        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+            (target[2] | 0x20) == 'l') {
             Refuse(at, Rule::Syntax,
                    target == "xml" ? "the XML declaration may stand only at the very start"
                                    : "the processing instruction target " + Quoted(target) + " is reserved");
@@ -428,12 +447,14 @@ private:
         at = target.data() + target.size();
         const char* data = SkipSpace(at, end);
         if (data == at && !StartsWith(at, end, "?>")) {
-            Refuse(at, Rule::Syntax, "whitespace or \"?>\" expected after the processing instruction's target");
+            Refuse(at, Rule::Syntax,
+                   "whitespace or \"?>\" expected after the processing instruction's target");
         }
         at = data;
         for (;;) {
             at = SkipPlain(at, end, kInstructionStops);
-            if (at == end) Refuse(target.data() - 2, Rule::Syntax, "the processing instruction is not closed");
+            if (at == end)
+                Refuse(target.data() - 2, Rule::Syntax, "the processing instruction is not closed");
             if (*at == '?') {
                 if (at + 1 < end && at[1] == '>') {
                     tree_.AddInstruction(target, {data, static_cast<std::size_t>(at - data)});
@@ -491,8 +512,8 @@ private:
 
 }  // namespace
 
-std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength, bool standalone,
-                               Tree& tree) {
+std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength,
+                               bool standalone, Tree& tree) {
     return Parser(begin, end, standalone, tree).Document(begin + declarationLength);
 }
 

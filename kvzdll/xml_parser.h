@@ -12,8 +12,8 @@ namespace kvzdll {
 // at end, its XML declaration (of declarationLength bytes) read already. Names and values stay
 // views into the text, which the tree must keep. Returns the root element's name. Throws
 // NotWellFormed.
-std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength, bool standalone,
-                               Tree& tree);
+std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength,
+                               bool standalone, Tree& tree);
 
 // 2.11: every CR LF and every lone CR of text[0, size) made a LF, in place; returns the new
 // size. Lines and columns counted on the result are those of the original.

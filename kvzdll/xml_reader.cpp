@@ -30,7 +30,8 @@ void ReadDocument(Tree& tree, const char* fileName, const char* root) {
             FailOnRule(fileName, std::string_view(text, size), error);
         }
         if (name != root) {
-            throw Failure("root of " + Quoted(fileName) + " is " + Quoted(name) + ", expected " + Quoted(root));
+            throw Failure("root of " + Quoted(fileName) + " is " + Quoted(name) + ", expected " +
+                          Quoted(root));
         }
     } catch (const std::bad_alloc&) {
         tree.Clear();
