@@ -517,23 +517,4 @@ std::string_view ParseDocument(const char* begin, const char* end, std::size_t d
     return Parser(begin, end, standalone, tree).Document(begin + declarationLength);
 }
 
-std::size_t NormalizeLineEnds(char* text, std::size_t size) {
-    char* from = static_cast<char*>(std::memchr(text, '\r', size));
-    if (from == nullptr) return size;
-    char* const end = text + size;
-    char* to = from;
-    while (from < end) {
-        char* cr = static_cast<char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
-        if (cr == nullptr) cr = end;
-        std::memmove(to, from, static_cast<std::size_t>(cr - from));
-        to += cr - from;
-        if (cr == end) break;
-        *to++ = '\n';
-        from = cr + 1;
-        if (from < end && *from == '\n') ++from;
-    }
-    *to = '\0';
-    return static_cast<std::size_t>(to - text);
-}
-
 }  // namespace kvzdll

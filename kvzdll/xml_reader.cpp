@@ -18,7 +18,6 @@ void ReadDocument(Tree& tree, const char* fileName, const char* root) {
     tree.Clear();
     try {
         DecodedText decoded = Decode(ReadFileContents(fileName), fileName);
-        decoded.size = NormalizeLineEnds(decoded.text, decoded.size);
         const char* const text = decoded.text;
         const std::size_t size = decoded.size;
         // Names and values stay in the text, which the tree keeps from here on.
