@@ -7,6 +7,7 @@
 
 #include "character_reference.h"
 #include "dtd.h"
+#include "expansion_budget.h"
 #include "failure.h"
 #include "not_well_formed.h"
 #include "text_scan.h"
@@ -14,13 +15,6 @@
 
 namespace kvzdll {
 namespace {
-
-// Entities inside entities go no deeper than this, and all that references make of the
-// document's text (in content and in attribute values) together stays within the second bound,
-// counted in bytes of the text they make, whatever its characters.
-constexpr std::size_t kDeepestEntity = 64;
-constexpr std::size_t kExpansionFloor = std::size_t{16} << 20;
-constexpr std::size_t kExpansionPerByte = 16;
 
 bool StartsWith(const char* at, const char* end, std::string_view prefix) {
     return static_cast<std::size_t>(end - at) >= prefix.size() &&
@@ -65,7 +59,7 @@ public:
           end_(end),
           standalone_(standalone),
           tree_(tree),
-          expansionLeft_(kExpansionFloor + kExpansionPerByte * static_cast<std::size_t>(end - begin)) {}
+          budget_(static_cast<std::size_t>(end - begin)) {}
 
     std::string_view Document(const char* at) {
         // [22] prolog: Misc, a DOCTYPE once, Misc; then the root.
@@ -189,16 +183,8 @@ private:
     }
 
     void AddText(std::string_view text, bool layout) {
-        if (inEntity_ > 0) Spend(text.size(), text.data());
         if (!layout) open_.back().hasValue = true;
         tree_.AddText(text, layout);
-    }
-
-    // Counts text made through references against the bound.
-    void Spend(std::size_t size, const char* at) {
-        if (size > expansionLeft_)
-            Refuse(at, Rule::Entity, "the entities expand beyond the bound on their text");
-        expansionLeft_ -= size;
     }
 
     // [67] Reference in content.
@@ -249,11 +235,8 @@ private:
             if (open == &entity)
                 Refuse(reference, Rule::Entity, "the entity " + Quoted(entity.name) + " refers to itself");
         }
-        if (entities_.size() == kDeepestEntity) {
-            Refuse(reference, Rule::Entity, "entities nest deeper than " + std::to_string(kDeepestEntity));
-        }
+        budget_.Spend(entity.text.size(), static_cast<int>(entities_.size()) + 1, reference);
         entities_.push_back(&entity);
-        ++inEntity_;
         const char* text = entity.text.data();
         const Source source{text, text + entity.text.size(), open_.size(), true};
         try {
@@ -262,7 +245,6 @@ private:
             if (error.at < begin_ || error.at > end_) error.at = reference;
             throw;
         }
-        --inEntity_;
         entities_.pop_back();
     }
 
@@ -352,7 +334,6 @@ private:
                 if (error.at < begin_ || error.at > end_) error.at = start;
                 throw;
             }
-            if (!literal) Spend(value_.size(), start);
             tree_.AddAttribute(name, tree_.Copy(value_));
         }
         return at + 1;
@@ -506,8 +487,7 @@ private:
     std::unordered_set<std::string_view> specifiedSet_;
     std::string value_;
     std::vector<const Entity*> entities_;
-    std::size_t inEntity_ = 0;
-    std::size_t expansionLeft_;
+    ExpansionBudget budget_;
 };
 
 }  // namespace
