@@ -111,8 +111,7 @@ private:
 
     static bool IsNameStartAt(const char* at, const char* end) {
         const auto byte = static_cast<unsigned char>(*at);
-        if (byte < 0x80)
-            return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':';
+        if (byte < 0x80) return (kAsciiNameBytes[byte] & 1) != 0;
         std::size_t next = 0;
         return IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
     }
@@ -138,18 +137,20 @@ private:
                                        : "the element " + Quoted(open_.back().name) + " is not closed");
             }
             if (*at == '<') {
-                const char* next = at + 1;
-                if (next < end && *next == '/') {
+                const char next = at + 1 < end ? at[1] : '\0';
+                if (next == '/') {
                     at = EndTag(at, source);
                     if (!source.inEntity && open_.empty()) return at;
-                } else if (StartsWith(at, end, "<!--")) {
-                    at = Comment(at, end);
-                } else if (StartsWith(at, end, "<![CDATA[")) {
-                    at = CharacterData(at, end);
-                } else if (next < end && *next == '?') {
+                } else if (next == '!') {
+                    if (StartsWith(at, end, "<!--")) {
+                        at = Comment(at, end);
+                    } else if (StartsWith(at, end, "<![CDATA[")) {
+                        at = CharacterData(at, end);
+                    } else {
+                        Refuse(at, Rule::Syntax, "\"<!\" starts no comment or CDATA section here");
+                    }
+                } else if (next == '?') {
                     at = Instruction(at, end);
-                } else if (next < end && *next == '!') {
-                    Refuse(at, Rule::Syntax, "\"<!\" starts no comment or CDATA section here");
                 } else {
                     at = StartTag(at, end);
                     if (!source.inEntity && open_.empty()) return at;
@@ -376,20 +377,25 @@ private:
     // [42] ETag, matching the element open last (WFC: Element Type Match).
     const char* EndTag(const char* at, const Source& source) {
         const char* end = source.end;
-        const std::string_view name = Name(at + 2, end, "the end tag");
-        const char* close = SkipSpace(name.data() + name.size(), end);
-        if (close == end || *close != '>')
-            Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(name));
         if (open_.size() == source.depth) {
+            const std::string_view name = Name(at + 2, end, "the end tag");
             Refuse(at, Rule::Element,
-                   source.inEntity
-                       ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
-                       : "the end tag " + Quoted(name) + " has no start tag");
+                   source.inEntity ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
+                                   : "the end tag " + Quoted(name) + " has no start tag");
         }
-        if (name != open_.back().name) {
-            Refuse(
-                name.data(), Rule::Element,
-                "the end tag " + Quoted(name) + " does not match the start tag " + Quoted(open_.back().name));
+        // The name it must have is known: compared where it stands, it needs no scan of its own.
+        const std::string_view open = open_.back().name;
+        const char* name = at + 2;
+        const char* after = name + open.size();
+        if (static_cast<std::size_t>(end - name) < open.size() || std::memcmp(name, open.data(), open.size()) != 0 ||
+            NameCharsEnd(after, end) != after) {
+            const std::string_view written = Name(name, end, "the end tag");
+            Refuse(name, Rule::Element,
+                   "the end tag " + Quoted(written) + " does not match the start tag " + Quoted(open));
+        }
+        const char* close = SkipSpace(after, end);
+        if (close == end || *close != '>') {
+            Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(open));
         }
         open_.pop_back();
         tree_.CloseElement();
