@@ -35,8 +35,9 @@ char32_t ReadCharacterReference(const char* begin, const char* end, const char*&
         }
     }
     if (at == digits || at == end || *at != ';') {
-        Refuse(begin, Rule::Reference, hex ? "a character reference \"&#x\" needs hexadecimal digits and ';'"
-                                           : "a character reference \"&#\" needs decimal digits and ';'");
+        Refuse(begin, Rule::Reference,
+               hex ? "a character reference \"&#x\" needs hexadecimal digits and ';'"
+                   : "a character reference \"&#\" needs decimal digits and ';'");
     }
     if (tooLarge || !IsXmlChar(code)) {
         char hexCode[16];

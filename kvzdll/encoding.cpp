@@ -4,10 +4,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 #include "failure.h"
@@ -153,21 +154,46 @@ DecodedText Convert(std::string_view text, const Converter& converter, std::stri
                    NotWellFormed{block.get() + done, Rule::Encoding,
                                  "the bytes here are not valid " + std::string(shownName)});
     }
-    block.get()[done] = '\0';
     char* converted = block.get();
-    return {std::move(block), converted, done, false, 0};
+    converted[done] = '\0';
+    return {std::move(block), converted, NormalizeLineEnds(converted, done), false, 0};
 }
 
 }  // namespace
 
+std::size_t NormalizeLineEnds(char* text, std::size_t size) {
+    char* from = static_cast<char*>(std::memchr(text, '\r', size));
+    if (from == nullptr) return size;
+    char* const end = text + size;
+    char* to = from;
+    while (from < end) {
+        char* cr = static_cast<char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
+        if (cr == nullptr) cr = end;
+        std::memmove(to, from, static_cast<std::size_t>(cr - from));
+        to += cr - from;
+        if (cr == end) break;
+        *to++ = '\n';
+        from = cr + 1;
+        if (from < end && *from == '\n') ++from;
+    }
+    *to = '\0';
+    return static_cast<std::size_t>(to - text);
+}
+
 DecodedText Decode(FileContents contents, const char* fileName) {
     const Start start = StartOf(std::string_view(contents.bytes.get(), contents.size));
     char* const text = contents.bytes.get() + start.byteOrderMark;
-    const std::size_t size = contents.size - start.byteOrderMark;
+    std::size_t size = contents.size - start.byteOrderMark;
     // The declaration is read where it stands when the file is UTF-8, else from its ASCII
-    // characters; either way by the one reader of declarations.
-    const std::string head =
-        start.family == Family::kUtf8 ? std::string() : AsciiHead(std::string_view(text, size), start.family);
+    // characters; either way by the one reader of declarations, on text with its line ends
+    // normalised as the reader will see it.
+    std::string head;
+    if (start.family == Family::kUtf8) {
+        size = NormalizeLineEnds(text, size);
+    } else {
+        head = AsciiHead(std::string_view(text, size), start.family);
+        head.resize(NormalizeLineEnds(head.data(), head.size()));
+    }
     const std::string_view declared = start.family == Family::kUtf8 ? std::string_view(text, size) : head;
     XmlDeclaration declaration;
     std::size_t declarationLength = 0;
@@ -184,8 +210,8 @@ DecodedText Decode(FileContents contents, const char* fileName) {
                    std::string("the file is ") + FamilyName(start.family) +
                        " with neither a byte order mark nor an encoding declaration");
         }
-        if (name && (!Fits(start.family, *name) ||
-                     (start.family == Family::kUtf8 && start.byteOrderMark != 0 && !SameName(*name, "UTF-8")))) {
+        if (name && (!Fits(start.family, *name) || (start.family == Family::kUtf8 &&
+                                                    start.byteOrderMark != 0 && !SameName(*name, "UTF-8")))) {
             Refuse(declaration.encodingAt, Rule::Encoding,
                    "the encoding " + Quoted(*name) + " contradicts the file, which begins as " +
                        FamilyName(start.family));
@@ -196,7 +222,8 @@ DecodedText Decode(FileContents contents, const char* fileName) {
     if (start.family != Family::kUtf8) {
         const Converter converter = ToUtf8From(FamilyName(start.family));
         if (!converter) throw std::bad_alloc();  // glibc knows these: only memory can be short
-        DecodedText decoded = Convert(std::string_view(text, size), converter, FamilyName(start.family), fileName);
+        DecodedText decoded =
+            Convert(std::string_view(text, size), converter, FamilyName(start.family), fileName);
         decoded.standalone = declaration.standalone;
         decoded.declarationLength = declarationLength;
         return decoded;
@@ -207,8 +234,9 @@ DecodedText Decode(FileContents contents, const char* fileName) {
     const std::string name(*declaration.encoding);
     const Converter converter = ToUtf8From(name.c_str());
     if (!converter) {
-        FailOnRule(fileName, declared,
-                   NotWellFormed{declaration.encodingAt, Rule::Encoding, "unsupported encoding " + Quoted(name)});
+        FailOnRule(
+            fileName, declared,
+            NotWellFormed{declaration.encodingAt, Rule::Encoding, "unsupported encoding " + Quoted(name)});
     }
     DecodedText decoded = Convert(std::string_view(text, size), converter, name, fileName);
     decoded.standalone = declaration.standalone;

@@ -41,8 +41,8 @@ const char* RuleWord(Rule rule) {
 
 void FailOnRule(const char* file, std::string_view text, const NotWellFormed& error) {
     const TextPosition at = PositionIn(text, static_cast<std::size_t>(error.at - text.data()));
-    throw Failure(Quoted(file) + " line " + std::to_string(at.line) + ", column " + std::to_string(at.column) +
-                  ": " + RuleWord(error.rule) + ": " + error.what);
+    throw Failure(Quoted(file) + " line " + std::to_string(at.line) + ", column " +
+                  std::to_string(at.column) + ": " + RuleWord(error.rule) + ": " + error.what);
 }
 
 }  // namespace kvzdll

@@ -8,7 +8,7 @@
 
 namespace kvzdll {
 
-const char* CheckedCharacter(const char* at, const char* end) {
+const char* CheckedCharacterSlowly(const char* at, const char* end) {
     std::size_t next = 0;
     const char32_t code = DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next);
     if (code == kInvalid) {

@@ -19,7 +19,8 @@ public:
     const char* Read(XmlDeclaration& declaration) {
         at_ += 5;  // "<?xml"
         // [24] VersionInfo comes first and must be there.
-        if (!Attribute("version")) Refuse(at_, Rule::Declaration, "the XML declaration needs a version first");
+        if (!Attribute("version"))
+            Refuse(at_, Rule::Declaration, "the XML declaration needs a version first");
         declaration.version = Value();
         // [26] VersionNum: "1." and digits.
         const std::string_view version = declaration.version;
@@ -43,13 +44,15 @@ public:
         if (Attribute("standalone")) {
             const std::string_view value = Value();
             if (value != "yes" && value != "no") {
-                Refuse(value.data(), Rule::Declaration, "standalone is \"yes\" or \"no\", not " + Quoted(value));
+                Refuse(value.data(), Rule::Declaration,
+                       "standalone is \"yes\" or \"no\", not " + Quoted(value));
             }
             declaration.standalone = value == "yes";
         }
         SkipSpace();
         if (end_ - at_ < 2 || at_[0] != '?' || at_[1] != '>') {
-            Refuse(at_, Rule::Declaration, "the XML declaration holds something it may not, or misses its \"?>\"");
+            Refuse(at_, Rule::Declaration,
+                   "the XML declaration holds something it may not, or misses its \"?>\"");
         }
         return at_ + 2;
     }
@@ -64,14 +67,16 @@ private:
     // S name Eq: whether the next pseudo-attribute is name; nothing is consumed if not.
     bool Attribute(std::string_view name) {
         const char* start = at_;
-        if (!SkipSpace() || std::string_view(at_, static_cast<std::size_t>(end_ - at_)).substr(0, name.size()) != name) {
+        if (!SkipSpace() ||
+            std::string_view(at_, static_cast<std::size_t>(end_ - at_)).substr(0, name.size()) != name) {
             at_ = start;
             return false;
         }
         at_ += name.size();
         // [25] Eq
         SkipSpace();
-        if (at_ == end_ || *at_ != '=') Refuse(at_, Rule::Declaration, "'=' expected after " + std::string(name));
+        if (at_ == end_ || *at_ != '=')
+            Refuse(at_, Rule::Declaration, "'=' expected after " + std::string(name));
         ++at_;
         SkipSpace();
         return true;
@@ -85,7 +90,8 @@ private:
         const char quote = *at_++;
         const char* start = at_;
         while (at_ < end_ && *at_ != quote && *at_ != '?' && *at_ != '<') ++at_;
-        if (at_ == end_ || *at_ != quote) Refuse(start - 1, Rule::Declaration, "a value of the XML declaration is not closed");
+        if (at_ == end_ || *at_ != quote)
+            Refuse(start - 1, Rule::Declaration, "a value of the XML declaration is not closed");
         return {start, static_cast<std::size_t>(at_++ - start)};
     }
 
@@ -96,7 +102,8 @@ private:
 }  // namespace
 
 bool OpensXmlDeclaration(const char* begin, const char* end) {
-    return end - begin >= 6 && std::string_view(begin, 5) == "<?xml" && (IsXmlSpace(begin[5]) || begin[5] == '?');
+    return end - begin >= 6 && std::string_view(begin, 5) == "<?xml" &&
+           (IsXmlSpace(begin[5]) || begin[5] == '?');
 }
 
 const char* ReadXmlDeclaration(const char* begin, const char* end, XmlDeclaration& declaration) {

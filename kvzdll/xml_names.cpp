@@ -1,6 +1,5 @@
 #include "xml_names.h"
 
-#include <array>
 #include <cstdio>
 
 namespace kvzdll {
@@ -35,15 +34,6 @@ namespace {
 
 bool In(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
 
-// The ASCII NameChars: most names are made of nothing else.
-constexpr std::array<bool, 128> kAsciiNameChars = [] {
-    std::array<bool, 128> table{};
-    for (int c = 0; c < 128; ++c) {
-        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                   c == ':' || c == '-' || c == '.';
-    }
-    return table;
-}();
 
 }  // namespace
 
@@ -55,16 +45,16 @@ bool IsNameStartChar(char32_t c) {
 }
 
 bool IsNameChar(char32_t c) {
-    return IsNameStartChar(c) || In(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 || In(c, 0x300, 0x36F) ||
-           In(c, 0x203F, 0x2040);
+    return IsNameStartChar(c) || In(c, '0', '9') || c == '-' || c == '.' || c == 0xB7 ||
+           In(c, 0x300, 0x36F) || In(c, 0x203F, 0x2040);
 }
 
-const char* NameCharsEnd(const char* begin, const char* end) {
+const char* NonAsciiNameCharsEnd(const char* begin, const char* end) {
     const char* at = begin;
     while (at < end) {
         const auto byte = static_cast<unsigned char>(*at);
         if (byte < 0x80) {
-            if (!kAsciiNameChars[byte]) break;
+            if ((kAsciiNameBytes[byte] & 2) == 0) break;
             ++at;
             continue;
         }
@@ -107,7 +97,8 @@ bool IsXmlName(std::string_view name) {
 }
 
 bool IsXmlNmtoken(std::string_view token) {
-    return !token.empty() && NameCharsEnd(token.data(), token.data() + token.size()) == token.data() + token.size();
+    return !token.empty() &&
+           NameCharsEnd(token.data(), token.data() + token.size()) == token.data() + token.size();
 }
 
 std::optional<std::string> XmlTextFault(std::string_view text) {

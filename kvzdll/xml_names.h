@@ -2,6 +2,11 @@
 // What XML 1.0 lets a document hold, checked on UTF-8 before it goes into the tree, so that
 // every file the library writes can be read back.
 
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +32,51 @@ bool IsXmlChar(char32_t code);
 bool IsNameStartChar(char32_t code);
 bool IsNameChar(char32_t code);
 
+// Which ASCII bytes are NameStartChars (1) and NameChars (2); none from 0x80 up.
+inline constexpr std::array<unsigned char, 256> kAsciiNameBytes = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 128; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+        const bool part = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        table[c] = static_cast<unsigned char>((start ? 1 : 0) | (part ? 2 : 0));
+    }
+    return table;
+}();
+
+// The end of the run of NameChars outside ASCII and after it that starts at begin.
+const char* NonAsciiNameCharsEnd(const char* begin, const char* end);
+
 // The end of the run of NameChars in UTF-8 that starts at begin and stops at end at the latest:
 // begin itself when there is none. Every name and name token is measured by it.
-const char* NameCharsEnd(const char* begin, const char* end);
+inline const char* NameCharsEnd(const char* begin, const char* end) {
+    const char* at = begin;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: letters, digits, '-', '.', ':' and '_'. Bytes from 0x80 up stop
+    // it, for the loops below to decode.
+    const auto inRange = [](__m128i v, char low, char high) {
+        const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(low));
+        return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(high - low))), offset);
+    };
+    while (end - at >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+        // '-' to ':' holds '/', which is no name character.
+        const __m128i punctuation =
+            _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), inRange(v, '-', ':'));
+        const __m128i name =
+            _mm_or_si128(_mm_or_si128(letter, punctuation), _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+        const auto other = static_cast<unsigned>(_mm_movemask_epi8(name)) ^ 0xFFFFu;
+        if (other != 0) {
+            at += __builtin_ctz(other);
+            break;
+        }
+        at += 16;
+    }
+#endif
+    while (at < end && (kAsciiNameBytes[static_cast<unsigned char>(*at)] & 2) != 0) ++at;
+    if (at < end && static_cast<unsigned char>(*at) >= 0x80) return NonAsciiNameCharsEnd(at, end);
+    return at;
+}
 
 // Whether token is an XML 1.0 Nmtoken: NameChars, at least one.
 bool IsXmlNmtoken(std::string_view token);

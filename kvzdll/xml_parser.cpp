@@ -7,6 +7,7 @@
 
 #include "character_reference.h"
 #include "dtd.h"
+#include "expansion_budget.h"
 #include "failure.h"
 #include "not_well_formed.h"
 #include "text_scan.h"
@@ -15,15 +16,9 @@
 namespace kvzdll {
 namespace {
 
-// Entities inside entities go no deeper than this, and all that references make of the
-// document's text (in content and in attribute values) together stays within the second bound,
-// counted in bytes of the text they make, whatever its characters.
-constexpr std::size_t kDeepestEntity = 64;
-constexpr std::size_t kExpansionFloor = std::size_t{16} << 20;
-constexpr std::size_t kExpansionPerByte = 16;
-
 bool StartsWith(const char* at, const char* end, std::string_view prefix) {
-    return static_cast<std::size_t>(end - at) >= prefix.size() && std::memcmp(at, prefix.data(), prefix.size()) == 0;
+    return static_cast<std::size_t>(end - at) >= prefix.size() &&
+           std::memcmp(at, prefix.data(), prefix.size()) == 0;
 }
 
 bool AllSpace(std::string_view text) {
@@ -64,7 +59,7 @@ public:
           end_(end),
           standalone_(standalone),
           tree_(tree),
-          expansionLeft_(kExpansionFloor + kExpansionPerByte * static_cast<std::size_t>(end - begin)) {}
+          budget_(static_cast<std::size_t>(end - begin)) {}
 
     std::string_view Document(const char* at) {
         // [22] prolog: Misc, a DOCTYPE once, Misc; then the root.
@@ -83,7 +78,8 @@ public:
         }
         if (*at != '<' || at + 1 == end_ || !IsNameStartAt(at + 1, end_)) {
             Refuse(at, Rule::Element,
-                   *at == '<' ? "markup that may not stand before the root element" : "text before the root element");
+                   *at == '<' ? "markup that may not stand before the root element"
+                              : "text before the root element");
         }
         const Source document{begin_, end_, 0, false};
         at = Content(at, document);
@@ -115,7 +111,7 @@ private:
 
     static bool IsNameStartAt(const char* at, const char* end) {
         const auto byte = static_cast<unsigned char>(*at);
-        if (byte < 0x80) return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':';
+        if (byte < 0x80) return (kAsciiNameBytes[byte] & 1) != 0;
         std::size_t next = 0;
         return IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
     }
@@ -138,21 +134,23 @@ private:
                 if (source.inEntity && open_.size() == source.depth) return at;
                 Refuse(at, Rule::Element,
                        source.inEntity ? "an element that the entity opens does not close in it"
-                                       : "the element " + Quoted(open_.back()) + " is not closed");
+                                       : "the element " + Quoted(open_.back().name) + " is not closed");
             }
             if (*at == '<') {
-                const char* next = at + 1;
-                if (next < end && *next == '/') {
+                const char next = at + 1 < end ? at[1] : '\0';
+                if (next == '/') {
                     at = EndTag(at, source);
                     if (!source.inEntity && open_.empty()) return at;
-                } else if (StartsWith(at, end, "<!--")) {
-                    at = Comment(at, end);
-                } else if (StartsWith(at, end, "<![CDATA[")) {
-                    at = CharacterData(at, end);
-                } else if (next < end && *next == '?') {
+                } else if (next == '!') {
+                    if (StartsWith(at, end, "<!--")) {
+                        at = Comment(at, end);
+                    } else if (StartsWith(at, end, "<![CDATA[")) {
+                        at = CharacterData(at, end);
+                    } else {
+                        Refuse(at, Rule::Syntax, "\"<!\" starts no comment or CDATA section here");
+                    }
+                } else if (next == '?') {
                     at = Instruction(at, end);
-                } else if (next < end && *next == '!') {
-                    Refuse(at, Rule::Syntax, "\"<!\" starts no comment or CDATA section here");
                 } else {
                     at = StartTag(at, end);
                     if (!source.inEntity && open_.empty()) return at;
@@ -179,19 +177,15 @@ private:
             at = CheckedCharacter(at, end);
         }
         const std::string_view text(start, static_cast<std::size_t>(at - start));
-        AddText(text, AllSpace(text));
+        // Whitespace is indentation only in an element that has no value so far: after a
+        // value, it is part of the value.
+        AddText(text, !open_.back().hasValue && AllSpace(text));
         return at;
     }
 
     void AddText(std::string_view text, bool layout) {
-        if (inEntity_ > 0) Spend(text.size(), text.data());
+        if (!layout) open_.back().hasValue = true;
         tree_.AddText(text, layout);
-    }
-
-    // Counts text made through references against the bound.
-    void Spend(std::size_t size, const char* at) {
-        if (size > expansionLeft_) Refuse(at, Rule::Entity, "the entities expand beyond the bound on their text");
-        expansionLeft_ -= size;
     }
 
     // [67] Reference in content.
@@ -207,7 +201,8 @@ private:
         }
         const std::string_view name = Name(at + 1, end, "the entity reference");
         const char* close = name.data() + name.size();
-        if (close == end || *close != ';') Refuse(close, Rule::Reference, "the entity reference needs its ';'");
+        if (close == end || *close != ';')
+            Refuse(close, Rule::Reference, "the entity reference needs its ';'");
         const char* next = close + 1;
         if (const std::string_view text = Predefined(name); !text.empty()) {
             AddText(text, false);
@@ -216,12 +211,14 @@ private:
         const Entity* entity = dtd_.General(name);
         if (entity == nullptr) {
             // WFC: Entity Declared, unless the declaration could stand where nothing was read.
-            if (dtd_.UndeclaredIsError()) Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
+            if (dtd_.UndeclaredIsError())
+                Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
             AddText({at, static_cast<std::size_t>(next - at)}, false);
             return next;
         }
         // WFC: Parsed Entity.
-        if (entity->unparsed) Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
+        if (entity->unparsed)
+            Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
         // External entities are never read: they show as their reference.
         if (entity->external) {
             AddText({at, static_cast<std::size_t>(next - at)}, false);
@@ -236,13 +233,11 @@ private:
     void Expand(const Entity& entity, const char* reference) {
         // WFC: No Recursion.
         for (const Entity* open : entities_) {
-            if (open == &entity) Refuse(reference, Rule::Entity, "the entity " + Quoted(entity.name) + " refers to itself");
+            if (open == &entity)
+                Refuse(reference, Rule::Entity, "the entity " + Quoted(entity.name) + " refers to itself");
         }
-        if (entities_.size() == kDeepestEntity) {
-            Refuse(reference, Rule::Entity, "entities nest deeper than " + std::to_string(kDeepestEntity));
-        }
+        budget_.Spend(entity.text.size(), static_cast<int>(entities_.size()) + 1, reference);
         entities_.push_back(&entity);
-        ++inEntity_;
         const char* text = entity.text.data();
         const Source source{text, text + entity.text.size(), open_.size(), true};
         try {
@@ -251,7 +246,6 @@ private:
             if (error.at < begin_ || error.at > end_) error.at = reference;
             throw;
         }
-        --inEntity_;
         entities_.pop_back();
     }
 
@@ -264,20 +258,22 @@ private:
             root_ = name;
         }
         tree_.OpenElement(name);
-        open_.push_back(name);
+        open_.push_back({name});
         specified_.clear();
         if (!specifiedSet_.empty()) specifiedSet_.clear();
         at = name.data() + name.size();
         bool empty = false;
         for (;;) {
             const char* afterSpace = SkipSpace(at, end);
-            if (afterSpace == end) Refuse(afterSpace, Rule::Syntax, "the start tag of " + Quoted(name) + " is not closed");
+            if (afterSpace == end)
+                Refuse(afterSpace, Rule::Syntax, "the start tag of " + Quoted(name) + " is not closed");
             if (*afterSpace == '>') {
                 at = afterSpace + 1;
                 break;
             }
             if (*afterSpace == '/') {
-                if (afterSpace + 1 == end || afterSpace[1] != '>') Refuse(afterSpace, Rule::Syntax, "'>' expected after '/'");
+                if (afterSpace + 1 == end || afterSpace[1] != '>')
+                    Refuse(afterSpace, Rule::Syntax, "'>' expected after '/'");
                 at = afterSpace + 2;
                 empty = true;
                 break;
@@ -297,7 +293,8 @@ private:
     const char* Attribute(const char* at, const char* end, std::string_view element) {
         const std::string_view name = Name(at, end, "the attribute");
         at = SkipSpace(name.data() + name.size(), end);
-        if (at == end || *at != '=') Refuse(at, Rule::Syntax, "'=' expected after the attribute " + Quoted(name));
+        if (at == end || *at != '=')
+            Refuse(at, Rule::Syntax, "'=' expected after the attribute " + Quoted(name));
         at = SkipSpace(at + 1, end);
         if (at == end || (*at != '"' && *at != '\'')) {
             Refuse(at, Rule::Syntax, "the value of the attribute " + Quoted(name) + " must be quoted");
@@ -309,7 +306,9 @@ private:
         bool literal = true;
         for (;;) {
             at = SkipPlain(at, end, quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
-            if (at == end) Refuse(start - 1, Rule::Syntax, "the value of the attribute " + Quoted(name) + " is not closed");
+            if (at == end)
+                Refuse(start - 1, Rule::Syntax,
+                       "the value of the attribute " + Quoted(name) + " is not closed");
             const char c = *at;
             if (c == quote) break;
             if (c == '<') Refuse(at, Rule::Attribute, "'<' in the value of the attribute " + Quoted(name));
@@ -322,7 +321,8 @@ private:
         }
         const std::string_view written(start, static_cast<std::size_t>(at - start));
         // WFC: Unique Att Spec.
-        if (Specified(name)) Refuse(name.data(), Rule::Attribute, "the attribute " + Quoted(name) + " is given twice");
+        if (Specified(name))
+            Refuse(name.data(), Rule::Attribute, "the attribute " + Quoted(name) + " is given twice");
         Remember(name);
         const bool cdata = !hasDoctype_ || IsCdata(element, name);
         if (literal && cdata) {
@@ -335,7 +335,6 @@ private:
                 if (error.at < begin_ || error.at > end_) error.at = start;
                 throw;
             }
-            if (!literal) Spend(value_.size(), start);
             tree_.AddAttribute(name, tree_.Copy(value_));
         }
         return at + 1;
@@ -370,24 +369,33 @@ private:
     // 3.3.2: the defaults of attributes that the tag leaves out.
     void AddDefaults(std::string_view element) {
         for (const AttributeDefinition& definition : dtd_.Attributes(element)) {
-            if (definition.value && !Specified(definition.name)) tree_.AddAttribute(definition.name, *definition.value);
+            if (definition.value && !Specified(definition.name))
+                tree_.AddAttribute(definition.name, *definition.value);
         }
     }
 
     // [42] ETag, matching the element open last (WFC: Element Type Match).
     const char* EndTag(const char* at, const Source& source) {
         const char* end = source.end;
-        const std::string_view name = Name(at + 2, end, "the end tag");
-        const char* close = SkipSpace(name.data() + name.size(), end);
-        if (close == end || *close != '>') Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(name));
         if (open_.size() == source.depth) {
+            const std::string_view name = Name(at + 2, end, "the end tag");
             Refuse(at, Rule::Element,
                    source.inEntity ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
                                    : "the end tag " + Quoted(name) + " has no start tag");
         }
-        if (name != open_.back()) {
-            Refuse(name.data(), Rule::Element,
-                   "the end tag " + Quoted(name) + " does not match the start tag " + Quoted(open_.back()));
+        // The name it must have is known: compared where it stands, it needs no scan of its own.
+        const std::string_view open = open_.back().name;
+        const char* name = at + 2;
+        const char* after = name + open.size();
+        if (static_cast<std::size_t>(end - name) < open.size() || std::memcmp(name, open.data(), open.size()) != 0 ||
+            NameCharsEnd(after, end) != after) {
+            const std::string_view written = Name(name, end, "the end tag");
+            Refuse(name, Rule::Element,
+                   "the end tag " + Quoted(written) + " does not match the start tag " + Quoted(open));
+        }
+        const char* close = SkipSpace(after, end);
+        if (close == end || *close != '>') {
+            Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(open));
         }
         open_.pop_back();
         tree_.CloseElement();
@@ -417,7 +425,8 @@ private:
     // [16] PI, whose target is not "xml" in any case ([17] PITarget).
     const char* Instruction(const char* at, const char* end) {
         const std::string_view target = Name(at + 2, end, "the processing instruction's target");
-        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l') {
+        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+            (target[2] | 0x20) == 'l') {
             Refuse(at, Rule::Syntax,
                    target == "xml" ? "the XML declaration may stand only at the very start"
                                    : "the processing instruction target " + Quoted(target) + " is reserved");
@@ -425,12 +434,14 @@ private:
         at = target.data() + target.size();
         const char* data = SkipSpace(at, end);
         if (data == at && !StartsWith(at, end, "?>")) {
-            Refuse(at, Rule::Syntax, "whitespace or \"?>\" expected after the processing instruction's target");
+            Refuse(at, Rule::Syntax,
+                   "whitespace or \"?>\" expected after the processing instruction's target");
         }
         at = data;
         for (;;) {
             at = SkipPlain(at, end, kInstructionStops);
-            if (at == end) Refuse(target.data() - 2, Rule::Syntax, "the processing instruction is not closed");
+            if (at == end)
+                Refuse(target.data() - 2, Rule::Syntax, "the processing instruction is not closed");
             if (*at == '?') {
                 if (at + 1 < end && at[1] == '>') {
                     tree_.AddInstruction(target, {data, static_cast<std::size_t>(at - data)});
@@ -472,40 +483,24 @@ private:
     bool hasDoctype_ = false;
     bool rootSeen_ = false;
     std::string_view root_;
-    std::vector<std::string_view> open_;
+    struct Open {
+        std::string_view name;
+        bool hasValue = false;  // some of its text is not layout
+    };
+    std::vector<Open> open_;
     // The attributes of the start tag being read; a set once there are many.
     std::vector<std::string_view> specified_;
     std::unordered_set<std::string_view> specifiedSet_;
     std::string value_;
     std::vector<const Entity*> entities_;
-    std::size_t inEntity_ = 0;
-    std::size_t expansionLeft_;
+    ExpansionBudget budget_;
 };
 
 }  // namespace
 
-std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength, bool standalone,
-                               Tree& tree) {
+std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength,
+                               bool standalone, Tree& tree) {
     return Parser(begin, end, standalone, tree).Document(begin + declarationLength);
-}
-
-std::size_t NormalizeLineEnds(char* text, std::size_t size) {
-    char* from = static_cast<char*>(std::memchr(text, '\r', size));
-    if (from == nullptr) return size;
-    char* const end = text + size;
-    char* to = from;
-    while (from < end) {
-        char* cr = static_cast<char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
-        if (cr == nullptr) cr = end;
-        std::memmove(to, from, static_cast<std::size_t>(cr - from));
-        to += cr - from;
-        if (cr == end) break;
-        *to++ = '\n';
-        from = cr + 1;
-        if (from < end && *from == '\n') ++from;
-    }
-    *to = '\0';
-    return static_cast<std::size_t>(to - text);
 }
 
 }  // namespace kvzdll

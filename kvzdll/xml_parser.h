@@ -8,15 +8,11 @@
 
 namespace kvzdll {
 
-// Parses the document text [begin, end): UTF-8, line ends normalised (NormalizeLineEnds), a NUL
+// Parses the document text [begin, end): UTF-8, line ends normalised (encoding.h), a NUL
 // at end, its XML declaration (of declarationLength bytes) read already. Names and values stay
 // views into the text, which the tree must keep. Returns the root element's name. Throws
 // NotWellFormed.
-std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength, bool standalone,
-                               Tree& tree);
-
-// 2.11: every CR LF and every lone CR of text[0, size) made a LF, in place; returns the new
-// size. Lines and columns counted on the result are those of the original.
-std::size_t NormalizeLineEnds(char* text, std::size_t size);
+std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength,
+                               bool standalone, Tree& tree);
 
 }  // namespace kvzdll

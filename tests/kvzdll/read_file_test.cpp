@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <gmock/gmock.h>
+
 #include <array>
 #include <filesystem>
 
@@ -31,7 +33,8 @@ TEST_P(BadFileTest, IsRefusedAndLeavesNoDocument) {
         case Kind::kFifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0600), 0); break;
     }
     ASSERT_TRUE(Ok(KVZ_newFile("Order")));
-    EXPECT_EQ(Failure(KVZ_readFile("Qarvex.xml", "Order")), bad.error);
+    // A file that breaks a rule is told by its line, column and rule, not by the wording.
+    EXPECT_THAT(Failure(KVZ_readFile("Qarvex.xml", "Order")), ::testing::StartsWith(bad.error));
     EXPECT_EQ(Failure(KVZ_newGroup("Date")), "no document is open");
 }
 
@@ -42,67 +45,78 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"empty", Kind::kFile, "", "\"Qarvex.xml\" is empty"},
         BadFile{"folder", Kind::kFolder, "", "\"Qarvex.xml\" is a folder"},
         BadFile{"fifo", Kind::kFifo, "", "\"Qarvex.xml\" is not a regular file"},
-        BadFile{"whitespaceOnly", Kind::kFile, " \n  ", "\"Qarvex.xml\" line 2, column 3: no element found"},
+        BadFile{"whitespaceOnly", Kind::kFile, " \n  ", "\"Qarvex.xml\" line 2, column 3: element:"},
         BadFile{"tagMismatch", Kind::kFile, "<Order>\n  <Date>\n  </Dat>\n</Order>\n",
-                "\"Qarvex.xml\" line 3, column 5: mismatched tag"},
+                "\"Qarvex.xml\" line 3, column 5: element:"},
         BadFile{"crLfLines", Kind::kFile, "<Order>\r\n<A>\r\n\r<B x=1/>\r\n</A></Order>",
-                "\"Qarvex.xml\" line 4, column 6: not well-formed (invalid token)"},
+                "\"Qarvex.xml\" line 4, column 6: syntax:"},
         BadFile{"columnInCharacters", Kind::kFile,
                 "<Order>\n<Gr\xC3\xBC\xC3\x9F"
                 "e></Gr\xC3\xBC>",
-                "\"Qarvex.xml\" line 2, column 10: mismatched tag"},
+                "\"Qarvex.xml\" line 2, column 10: element:"},
         BadFile{"byteOrderMark", Kind::kFile, "\xEF\xBB\xBF<Order></Ordr>",
-                "\"Qarvex.xml\" line 1, column 10: mismatched tag"},
+                "\"Qarvex.xml\" line 1, column 10: element:"},
         BadFile{"utf16", Kind::kFile, Utf16le("<Order>\n</Ordr>"),
-                "\"Qarvex.xml\" line 2, column 3: mismatched tag"},
-        BadFile{"unclosed", Kind::kFile, "<Order>\n<Date>",
-                "\"Qarvex.xml\" line 2, column 7: no element found"},
-        BadFile{"twoRoots", Kind::kFile, "<Order/>\n<Order/>\n",
-                "\"Qarvex.xml\" line 2, column 1: junk after document element"},
+                "\"Qarvex.xml\" line 2, column 3: element:"},
+        BadFile{"unclosed", Kind::kFile, "<Order>\n<Date>", "\"Qarvex.xml\" line 2, column 7: element:"},
+        BadFile{"twoRoots", Kind::kFile, "<Order/>\n<Order/>\n", "\"Qarvex.xml\" line 2, column 1: element:"},
         BadFile{"wrongRoot", Kind::kFile, "<Foo><Order/></Foo>",
                 "root of \"Qarvex.xml\" is \"Foo\", expected \"Order\""},
         BadFile{"duplicateAttribute", Kind::kFile, "<Order a=\"1\" a=\"2\"/>",
-                "\"Qarvex.xml\" line 1, column 14: duplicate attribute"},
+                "\"Qarvex.xml\" line 1, column 14: attribute:"},
         BadFile{"lessThanInAttribute", Kind::kFile, "<Order a=\"<\"/>",
-                "\"Qarvex.xml\" line 1, column 11: not well-formed (invalid token)"},
+                "\"Qarvex.xml\" line 1, column 11: attribute:"},
         BadFile{"bareAmpersand", Kind::kFile, "<Order>Smith & Sons</Order>",
-                "\"Qarvex.xml\" line 1, column 15: not well-formed (invalid token)"},
+                "\"Qarvex.xml\" line 1, column 15: name:"},
         BadFile{"cdataEndInText", Kind::kFile, "<Order>a]]>b</Order>",
-                "\"Qarvex.xml\" line 1, column 11: not well-formed (invalid token)"},
+                "\"Qarvex.xml\" line 1, column 9: syntax:"},
         BadFile{"doubleHyphenInComment", Kind::kFile, "<Order><!-- a -- b --></Order>",
-                "\"Qarvex.xml\" line 1, column 17: not well-formed (invalid token)"},
+                "\"Qarvex.xml\" line 1, column 15: syntax:"},
         BadFile{"controlCharacter", Kind::kFile, "<Order>\x01</Order>",
-                "\"Qarvex.xml\" line 1, column 8: not well-formed (invalid token)"},
+                "\"Qarvex.xml\" line 1, column 8: character:"},
         BadFile{"nulReference", Kind::kFile, "<Order a=\"x&#0;y\"/>",
-                "\"Qarvex.xml\" line 1, column 12: reference to invalid character number"},
+                "\"Qarvex.xml\" line 1, column 12: character:"},
         BadFile{"surrogateReference", Kind::kFile, "<Order>&#xD800;</Order>",
-                "\"Qarvex.xml\" line 1, column 8: reference to invalid character number"},
+                "\"Qarvex.xml\" line 1, column 8: character:"},
         BadFile{"notACharacter", Kind::kFile, "<Order>\xEF\xBF\xBF</Order>",
-                "\"Qarvex.xml\" line 1, column 8: U+FFFF is not an XML character"},
-        BadFile{"textAfterRoot", Kind::kFile, "<Order/>\ntext",
-                "\"Qarvex.xml\" line 2, column 1: junk after document element"},
+                "\"Qarvex.xml\" line 1, column 8: character:"},
+        BadFile{"textAfterRoot", Kind::kFile, "<Order/>\ntext", "\"Qarvex.xml\" line 2, column 1: element:"},
         BadFile{"secondDeclaration", Kind::kFile, "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Order/>",
-                "\"Qarvex.xml\" line 1, column 22: XML or text declaration not at start of entity"},
+                "\"Qarvex.xml\" line 1, column 22: syntax:"},
         BadFile{"combiningNameStart", Kind::kFile,
                 "<Order><\xCC\x80"
                 "a/></Order>",
-                "\"Qarvex.xml\" line 1, column 8: the element type \"\xCC\x80"
-                "a\" is not an XML name"},
+                "\"Qarvex.xml\" line 1, column 9: name:"},
         BadFile{"undeclaredEntity", Kind::kFile, "<Order>&nobody;</Order>",
-                "\"Qarvex.xml\" line 1, column 8: undefined entity"},
+                "\"Qarvex.xml\" line 1, column 8: reference:"},
         BadFile{"unknownEncoding", Kind::kFile,
                 "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><Order/>",
-                "\"Qarvex.xml\" line 1, column 31: unsupported encoding \"no-such-encoding\""},
-        BadFile{
-            "encodingAgainstByteOrderMark", Kind::kFile,
-            Utf16le("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Order/>"),
-            "\"Qarvex.xml\" line 1, column 31: unsupported encoding \"UTF-8\": the file begins as UTF-16LE"},
+                "\"Qarvex.xml\" line 1, column 31: encoding:"},
+        BadFile{"encodingAgainstByteOrderMark", Kind::kFile,
+                Utf16le("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Order/>"),
+                "\"Qarvex.xml\" line 1, column 31: encoding:"},
         BadFile{"notValidInDeclaredEncoding", Kind::kFile,
                 "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<Order>M\xFCller</Order>",
-                "\"Qarvex.xml\" line 2, column 9: the bytes here are not valid US-ASCII"},
+                "\"Qarvex.xml\" line 2, column 9: encoding:"},
         BadFile{"recursiveEntity", Kind::kFile,
                 "<!DOCTYPE Order [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><Order>&a;</Order>",
-                "\"Qarvex.xml\" line 1, column 61: recursive entity reference"}),
+                "\"Qarvex.xml\" line 1, column 61: entity:"},
+        // The XML declaration's version is "1." and digits.
+        BadFile{"versionTwo", Kind::kFile, "<?xml version=\"2.0\"?><Order/>",
+                "\"Qarvex.xml\" line 1, column 16: declaration:"},
+        BadFile{"versionWithoutMinor", Kind::kFile, "<?xml version='1'?><Order/>",
+                "\"Qarvex.xml\" line 1, column 16: declaration:"},
+        BadFile{"versionWithLetter", Kind::kFile, "<?xml version='1.0a'?><Order/>",
+                "\"Qarvex.xml\" line 1, column 16: declaration:"},
+        BadFile{"versionEmpty", Kind::kFile, "<?xml version=''?><Order/>",
+                "\"Qarvex.xml\" line 1, column 16: declaration:"},
+        // 4.3.3: UTF-16 with neither a byte order mark nor an encoding declaration.
+        BadFile{"utf16WithoutMarkOrDeclaration", Kind::kFile,
+                Utf16le("<?xml version=\"1.0\"?><Order/>").substr(2),
+                "\"Qarvex.xml\" line 1, column 1: encoding:"},
+        // A character reference is no part of a name.
+        BadFile{"referenceInName", Kind::kFile, "<Order><a&#xC0;/></Order>",
+                "\"Qarvex.xml\" line 1, column 10: syntax:"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.label; });
 
 // U+00C0 in UTF-8, followed below by text that reads like hexadecimal digits.
@@ -155,6 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "<Order>" + std::string(70, ' ') + "x<a/>" + std::string(70, ' ') + "<b/></Order>", "Order",
                   std::string(70, ' ') + "x" + std::string(70, ' ')},
         ReadValue{"greaterThanInText", "<Order>a > b</Order>", "Order", "a > b"},
+        // A character reference of any length is one character, whatever follows it, and so is
+        // one that an entity builds out of two references.
+        ReadValue{"referenceWithLeadingZeros", "<Order>&#x0000000C0;E9.</Order>", "Order", kAGrave + "E9."},
+        ReadValue{"referenceAfterSystemLiteral", "<!DOCTYPE Order SYSTEM \"<!--\"><Order>&#xC0;E9.</Order>",
+                  "Order", kAGrave + "E9."},
+        ReadValue{"referenceBuiltByEntity",
+                  "<!DOCTYPE Order [<!ENTITY e \"&#38;&#35;xC0;E9.\">]><Order>&e;</Order>", "Order",
+                  kAGrave + "E9."},
+        ReadValue{"undeclaredThroughEntityInAttribute",
+                  "<!DOCTYPE Order SYSTEM 'x' [<!ENTITY e 'p&u;q'>]><Order a='&e;'/>", "a", "p&u;q"},
         ReadValue{"quotesInText", "<Order>say \"it's\"</Order>", "Order", "say \"it's\""},
         ReadValue{"apostropheQuotedValue", "<Order a='x\"y>' b=\"it's\"/>", "a", "x\"y>"},
         ReadValue{"longTagAcrossBlocks", "<Order " + std::string(100, 'z') + "=\"1\" a=\"2\"/>", "a", "2"},

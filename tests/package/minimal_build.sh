@@ -1,6 +1,6 @@
 #!/bin/sh
 # The program and its libraries build on a fresh Debian 12 root that holds only the compiler,
-# CMake, Qt 6, pugixml and expat, at -O3 with Debian's default flags and without the workbench
+# CMake and Qt 6, at -O3 with Debian's default flags and without the workbench
 # (-DBUILD_TESTING=OFF); no warning either.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,7 +12,7 @@ git -C "$source" ls-files -z | tar -C "$source" -cf "$archive" --null -T -
 chmod 644 "$archive"
 
 flags="-g -O2 -fstack-protector-strong -Wformat -Werror=format-security -D_FORTIFY_SOURCE=2"
-sh "$here/fresh_root.sh" --include=cmake,make,g++,qt6-base-dev,libpugixml-dev,libexpat1-dev \
+sh "$here/fresh_root.sh" --include=cmake,make,g++,qt6-base-dev \
   --customize-hook="mkdir \"\$1/src\" && tar -xf '$archive' -C \"\$1/src\"" \
   --customize-hook="chroot \"\$1\" sh -c 'CXXFLAGS=\"$flags\" cmake -S /src -B /out -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null && cmake --build /out -j$(nproc)'" \
