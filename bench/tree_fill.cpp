@@ -41,7 +41,7 @@ struct Pieces {
 };
 
 const Pieces& OrderPieces() {
-    static const Pieces pieces = [] {
+    static const Pieces kPieces = [] {
         Pieces made;
         const std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("tree-fill-" + std::to_string(::getpid()) + ".xml");
@@ -83,7 +83,7 @@ const Pieces& OrderPieces() {
         }
         return made;
     }();
-    return pieces;
+    return kPieces;
 }
 
 void SetBytes(benchmark::State& state) {
@@ -117,6 +117,7 @@ void TreeFilled(benchmark::State& state) {
     const Pieces& pieces = OrderPieces();
     for (auto _ : state) {
         kvzdll::Tree tree;
+        if (state.range(0) != 0) tree.Reserve(pieces.events.size(), pieces.events.size() / 4);
         const auto piece = [&tree](std::string_view text) { return kCopy ? tree.Copy(text) : text; };
         for (const Event& event : pieces.events) {
             switch (event.step) {
@@ -150,8 +151,9 @@ void PugixmlParseInPlace(benchmark::State& state) {
 }
 
 BENCHMARK(PugixmlFilledFromOutside)->Unit(benchmark::kMillisecond);
-BENCHMARK(TreeFilledInPlace)->Unit(benchmark::kMillisecond);
-BENCHMARK(TreeFilledWithCopies)->Unit(benchmark::kMillisecond);
+// With 1, the arrays are reserved first, as a reader that counts or estimates could.
+BENCHMARK(TreeFilledInPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TreeFilledWithCopies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PugixmlParseInPlace)->Unit(benchmark::kMillisecond);
 
 }  // namespace

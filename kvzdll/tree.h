@@ -50,6 +50,11 @@ public:
 
     // The tree owns block from now on, so that names and values may stay in the file's bytes.
     void Keep(Block block);
+    // Room for nodes and attributes to come, when the reader can tell how many.
+    void Reserve(std::size_t nodes, std::size_t attributes) {
+        nodes_.reserve(nodes);
+        attributes_.reserve(attributes);
+    }
     // A copy of text that lives as long as the tree.
     std::string_view Copy(std::string_view text);
 
