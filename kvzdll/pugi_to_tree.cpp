@@ -1,8 +1,28 @@
 #include "pugi_to_tree.h"
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 
 namespace kvzdll {
+namespace {
+
+// How many nodes and attributes the tree needs, or a few more, so that its arrays never grow.
+class Counter final : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        nodes += *node.value() != '\0' ? 2 : 1;
+        const auto own = node.attributes();
+        attributes += static_cast<std::size_t>(std::distance(own.begin(), own.end()));
+        if (node.type() == pugi::node_pi) ++attributes;
+        return true;
+    }
+
+    std::size_t nodes = 1;
+    std::size_t attributes = 0;
+};
+
+}  // namespace
 
 void CopyToTree(const pugi::xml_document& document, Tree& tree, std::string_view kept) {
     const auto view = [&tree, kept](const char* text) {
@@ -12,6 +32,9 @@ void CopyToTree(const pugi::xml_document& document, Tree& tree, std::string_view
                             atOrBefore(text + found.size(), kept.data() + kept.size());
         return inKept ? found : tree.Copy(found);
     };
+    Counter counter;
+    document.root().traverse(counter);
+    tree.Reserve(counter.nodes, counter.attributes);
     // pugixml's own values are read already: no piece of it is layout.
     pugi::xml_node node = document.first_child();
     while (node) {
