@@ -10,7 +10,9 @@ namespace {
 
 std::string_view Measured(const char* at, const char* end, std::string_view what, bool start) {
     bool first = at < end;
-    if (first && start) {
+    if (first && start && static_cast<unsigned char>(*at) < 0x80) {
+        first = (kAsciiNameBytes[static_cast<unsigned char>(*at)] & 1) != 0;
+    } else if (first && start) {
         std::size_t next = 0;
         first = IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
     }

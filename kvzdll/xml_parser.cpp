@@ -7,8 +7,8 @@
 
 #include "character_reference.h"
 #include "dtd.h"
-#include "expansion_budget.h"
 #include "failure.h"
+#include "markup_name.h"
 #include "not_well_formed.h"
 #include "text_scan.h"
 #include "xml_names.h"
@@ -55,11 +55,7 @@ struct Source {
 class Parser {
 public:
     Parser(const char* begin, const char* end, bool standalone, Tree& tree)
-        : begin_(begin),
-          end_(end),
-          standalone_(standalone),
-          tree_(tree),
-          budget_(static_cast<std::size_t>(end - begin)) {}
+        : begin_(begin), end_(end), standalone_(standalone), tree_(tree) {}
 
     std::string_view Document(const char* at) {
         // [22] prolog: Misc, a DOCTYPE once, Misc; then the root.
@@ -114,15 +110,6 @@ private:
         if (byte < 0x80) return (kAsciiNameBytes[byte] & 1) != 0;
         std::size_t next = 0;
         return IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
-    }
-
-    // [5] Name at at, refused when there is none; what names what the name is for.
-    static std::string_view Name(const char* at, const char* end, const char* what) {
-        if (at == end || !IsNameStartAt(at, end)) {
-            Refuse(at, Rule::Name, std::string(what) + " must be an XML name");
-        }
-        const char* nameEnd = NameCharsEnd(at, end);
-        return {at, static_cast<std::size_t>(nameEnd - at)};
     }
 
     // [43] content, from at, until the element open at source.depth closes (the root, in the
@@ -199,7 +186,7 @@ private:
             AddText(tree_.Copy(character), false);
             return next;
         }
-        const std::string_view name = Name(at + 1, end, "the entity reference");
+        const std::string_view name = ReadName(at + 1, end, "the entity reference");
         const char* close = name.data() + name.size();
         if (close == end || *close != ';')
             Refuse(close, Rule::Reference, "the entity reference needs its ';'");
@@ -236,7 +223,7 @@ private:
             if (open == &entity)
                 Refuse(reference, Rule::Entity, "the entity " + Quoted(entity.name) + " refers to itself");
         }
-        budget_.Spend(entity.text.size(), static_cast<int>(entities_.size()) + 1, reference);
+        dtd_.Budget().Spend(entity.text.size(), static_cast<int>(entities_.size()) + 1, reference);
         entities_.push_back(&entity);
         const char* text = entity.text.data();
         const Source source{text, text + entity.text.size(), open_.size(), true};
@@ -251,7 +238,7 @@ private:
 
     // [40] STag and [44] EmptyElemTag, with the attributes that the DTD supplies.
     const char* StartTag(const char* at, const char* end) {
-        const std::string_view name = Name(at + 1, end, "the element type");
+        const std::string_view name = ReadName(at + 1, end, "the element type");
         if (open_.empty()) {
             if (rootSeen_) Refuse(at, Rule::Element, "a second root element");
             rootSeen_ = true;
@@ -291,7 +278,7 @@ private:
 
     // [41] Attribute.
     const char* Attribute(const char* at, const char* end, std::string_view element) {
-        const std::string_view name = Name(at, end, "the attribute");
+        const std::string_view name = ReadName(at, end, "the attribute");
         at = SkipSpace(name.data() + name.size(), end);
         if (at == end || *at != '=')
             Refuse(at, Rule::Syntax, "'=' expected after the attribute " + Quoted(name));
@@ -378,18 +365,19 @@ private:
     const char* EndTag(const char* at, const Source& source) {
         const char* end = source.end;
         if (open_.size() == source.depth) {
-            const std::string_view name = Name(at + 2, end, "the end tag");
+            const std::string_view name = ReadName(at + 2, end, "the end tag");
             Refuse(at, Rule::Element,
-                   source.inEntity ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
-                                   : "the end tag " + Quoted(name) + " has no start tag");
+                   source.inEntity
+                       ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
+                       : "the end tag " + Quoted(name) + " has no start tag");
         }
         // The name it must have is known: compared where it stands, it needs no scan of its own.
         const std::string_view open = open_.back().name;
         const char* name = at + 2;
         const char* after = name + open.size();
-        if (static_cast<std::size_t>(end - name) < open.size() || std::memcmp(name, open.data(), open.size()) != 0 ||
-            NameCharsEnd(after, end) != after) {
-            const std::string_view written = Name(name, end, "the end tag");
+        if (static_cast<std::size_t>(end - name) < open.size() ||
+            std::memcmp(name, open.data(), open.size()) != 0 || NameCharsEnd(after, end) != after) {
+            const std::string_view written = ReadName(name, end, "the end tag");
             Refuse(name, Rule::Element,
                    "the end tag " + Quoted(written) + " does not match the start tag " + Quoted(open));
         }
@@ -424,7 +412,7 @@ private:
 
     // [16] PI, whose target is not "xml" in any case ([17] PITarget).
     const char* Instruction(const char* at, const char* end) {
-        const std::string_view target = Name(at + 2, end, "the processing instruction's target");
+        const std::string_view target = ReadName(at + 2, end, "the processing instruction's target");
         if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
             (target[2] | 0x20) == 'l') {
             Refuse(at, Rule::Syntax,
@@ -493,7 +481,6 @@ private:
     std::unordered_set<std::string_view> specifiedSet_;
     std::string value_;
     std::vector<const Entity*> entities_;
-    ExpansionBudget budget_;
 };
 
 }  // namespace
