@@ -164,15 +164,38 @@ private:
             at = CheckedCharacter(at, end);
         }
         const std::string_view text(start, static_cast<std::size_t>(at - start));
-        // Whitespace is indentation only in an element that has no value so far: after a
-        // value, it is part of the value.
-        AddText(text, !open_.back().hasValue && AllSpace(text));
+        Open& element = open_.back();
+        if (!element.hasValue && AllSpace(text)) {
+            // Indentation or part of the value: which, only the rest of the element tells.
+            pending_.push_back(text);
+        } else {
+            AddText(text);
+        }
         return at;
     }
 
-    void AddText(std::string_view text, bool layout) {
-        if (!layout) open_.back().hasValue = true;
-        tree_.AddText(text, layout);
+    // A piece of the open element's value: whitespace held back before it is part of the value
+    // too, and goes first.
+    void AddText(std::string_view text) {
+        Open& element = open_.back();
+        if (!element.hasValue) {
+            element.hasValue = true;
+            for (std::size_t i = element.pending; i < pending_.size(); ++i) tree_.AddText(pending_[i], false);
+            pending_.resize(element.pending);
+        }
+        tree_.AddText(text, false);
+    }
+
+    // Ends the open element. Whitespace written as such in an element that holds an element
+    // and no value is indentation; alone, it is the value.
+    void CloseElement() {
+        const Open& element = open_.back();
+        if (!element.hasValue && !element.hasChild) {
+            for (std::size_t i = element.pending; i < pending_.size(); ++i) tree_.AddText(pending_[i], true);
+        }
+        pending_.resize(element.pending);
+        open_.pop_back();
+        tree_.CloseElement();
     }
 
     // [67] Reference in content.
@@ -183,7 +206,7 @@ private:
             const char32_t code = ReadCharacterReference(at, end, next);
             std::string character;
             AppendUtf8(character, code);
-            AddText(tree_.Copy(character), false);
+            AddText(tree_.Copy(character));
             return next;
         }
         const std::string_view name = ReadName(at + 1, end, "the entity reference");
@@ -192,7 +215,7 @@ private:
             Refuse(close, Rule::Reference, "the entity reference needs its ';'");
         const char* next = close + 1;
         if (const std::string_view text = Predefined(name); !text.empty()) {
-            AddText(text, false);
+            AddText(text);
             return next;
         }
         const Entity* entity = dtd_.General(name);
@@ -200,7 +223,7 @@ private:
             // WFC: Entity Declared, unless the declaration could stand where nothing was read.
             if (dtd_.UndeclaredIsError())
                 Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
-            AddText({at, static_cast<std::size_t>(next - at)}, false);
+            AddText({at, static_cast<std::size_t>(next - at)});
             return next;
         }
         // WFC: Parsed Entity.
@@ -208,7 +231,7 @@ private:
             Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
         // External entities are never read: they show as their reference.
         if (entity->external) {
-            AddText({at, static_cast<std::size_t>(next - at)}, false);
+            AddText({at, static_cast<std::size_t>(next - at)});
             return next;
         }
         Expand(*entity, at);
@@ -245,7 +268,8 @@ private:
             root_ = name;
         }
         tree_.OpenElement(name);
-        open_.push_back({name});
+        if (!open_.empty()) open_.back().hasChild = true;
+        open_.push_back({name, pending_.size()});
         specified_.clear();
         if (!specifiedSet_.empty()) specifiedSet_.clear();
         at = name.data() + name.size();
@@ -270,8 +294,7 @@ private:
         }
         if (hasDoctype_) AddDefaults(name);
         if (empty) {
-            tree_.CloseElement();
-            open_.pop_back();
+            CloseElement();
         }
         return at;
     }
@@ -385,8 +408,7 @@ private:
         if (close == end || *close != '>') {
             Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(open));
         }
-        open_.pop_back();
-        tree_.CloseElement();
+        CloseElement();
         return close + 1;
     }
 
@@ -451,7 +473,7 @@ private:
             if (at == end) Refuse(start - 9, Rule::Syntax, "the CDATA section is not closed");
             if (*at == ']') {
                 if (StartsWith(at, end, "]]>")) {
-                    AddText({start, static_cast<std::size_t>(at - start)}, false);
+                    AddText({start, static_cast<std::size_t>(at - start)});
                     return at + 3;
                 }
                 ++at;
@@ -473,9 +495,12 @@ private:
     std::string_view root_;
     struct Open {
         std::string_view name;
-        bool hasValue = false;  // some of its text is not layout
+        std::size_t pending;    // where its whitespace held back starts in pending_
+        bool hasValue = false;  // some of its text is no whitespace written as such
+        bool hasChild = false;
     };
     std::vector<Open> open_;
+    std::vector<std::string_view> pending_;
     // The attributes of the start tag being read; a set once there are many.
     std::vector<std::string_view> specified_;
     std::unordered_set<std::string_view> specifiedSet_;
