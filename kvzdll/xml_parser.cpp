@@ -72,6 +72,8 @@ public:
             }
             break;
         }
+        // A file that is no text at all is told as such, not as text before the root.
+        if (*at != '<') CheckedCharacter(at, end_);
         if (*at != '<' || at + 1 == end_ || !IsNameStartAt(at + 1, end_)) {
             Refuse(at, Rule::Element,
                    *at == '<' ? "markup that may not stand before the root element"

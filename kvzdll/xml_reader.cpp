@@ -12,13 +12,6 @@
 #include "xml_parser.h"
 
 namespace kvzdll {
-namespace {
-
-constexpr std::size_t kBytesPerNode = 16;
-constexpr std::size_t kBytesPerAttribute = 64;
-
-}  // namespace
-
 void ReadDocument(Tree& tree, const char* fileName, const char* root) {
     // Let go of the old tree first, so that it and the new one never use memory at the same time.
     tree.Clear();
@@ -28,9 +21,6 @@ void ReadDocument(Tree& tree, const char* fileName, const char* root) {
         const std::size_t size = decoded.size;
         // Names and values stay in the text, which the tree keeps from here on.
         tree.Keep(std::move(decoded.block));
-        // Room for as many nodes as a document of short elements holds: what is never used is
-        // never touched, and so costs no memory.
-        tree.Reserve(size / kBytesPerNode + 16, size / kBytesPerAttribute + 16);
         std::string_view name;
         try {
             name = ParseDocument(text, text + size, decoded.declarationLength, decoded.standalone, tree);
