@@ -17,9 +17,10 @@ std::string_view Measured(const char* at, const char* end, std::string_view what
         first = IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
     }
     const char* nameEnd = first ? NameCharsEnd(at, end) : at;
-    if (nameEnd == at) Refuse(at, Rule::Name, std::string(what) + " must be an XML name");
+    if (nameEnd == at) Refuse(at, Rule::kName, std::string(what) + " must be an XML name");
     if (nameEnd < end && static_cast<unsigned char>(*nameEnd) >= 0x80) {
-        Refuse(nameEnd, Rule::Name, "a character that may not stand in an XML name, in " + std::string(what));
+        Refuse(nameEnd, Rule::kName,
+               "a character that may not stand in an XML name, in " + std::string(what));
     }
     return {at, static_cast<std::size_t>(nameEnd - at)};
 }

@@ -62,9 +62,9 @@ public:
         bool doctype = false;
         for (;;) {
             at = Misc(at);
-            if (at == end_) Refuse(at, Rule::Element, "the document has no root element");
+            if (at == end_) Refuse(at, Rule::kElement, "the document has no root element");
             if (StartsWith(at, end_, "<!DOCTYPE")) {
-                if (doctype) Refuse(at, Rule::Declaration, "a second document type declaration");
+                if (doctype) Refuse(at, Rule::kDeclaration, "a second document type declaration");
                 at = ReadDoctype(at, end_, standalone_, tree_, dtd_);
                 doctype = true;
                 hasDoctype_ = true;
@@ -75,7 +75,7 @@ public:
         // A file that is no text at all is told as such, not as text before the root.
         if (*at != '<') CheckedCharacter(at, end_);
         if (*at != '<' || at + 1 == end_ || !IsNameStartAt(at + 1, end_)) {
-            Refuse(at, Rule::Element,
+            Refuse(at, Rule::kElement,
                    *at == '<' ? "markup that may not stand before the root element"
                               : "text before the root element");
         }
@@ -84,7 +84,7 @@ public:
         // [27] Misc after the root, and nothing else.
         at = Misc(at);
         if (at != end_) {
-            Refuse(at, Rule::Element,
+            Refuse(at, Rule::kElement,
                    *at == '<' && at + 1 < end_ && IsNameStartAt(at + 1, end_)
                        ? "a second root element"
                        : "only comments, processing instructions and whitespace may follow the root element");
@@ -121,7 +121,7 @@ private:
         for (;;) {
             if (at == end) {
                 if (source.inEntity && open_.size() == source.depth) return at;
-                Refuse(at, Rule::Element,
+                Refuse(at, Rule::kElement,
                        source.inEntity ? "an element that the entity opens does not close in it"
                                        : "the element " + Quoted(open_.back().name) + " is not closed");
             }
@@ -136,7 +136,7 @@ private:
                     } else if (StartsWith(at, end, "<![CDATA[")) {
                         at = CharacterData(at, end);
                     } else {
-                        Refuse(at, Rule::Syntax, "\"<!\" starts no comment or CDATA section here");
+                        Refuse(at, Rule::kSyntax, "\"<!\" starts no comment or CDATA section here");
                     }
                 } else if (next == '?') {
                     at = Instruction(at, end);
@@ -159,7 +159,7 @@ private:
             at = SkipPlain(at, end, kTextStops);
             if (at == end || *at == '<' || *at == '&') break;
             if (*at == ']') {
-                if (StartsWith(at, end, "]]>")) Refuse(at, Rule::Syntax, "\"]]>\" in character data");
+                if (StartsWith(at, end, "]]>")) Refuse(at, Rule::kSyntax, "\"]]>\" in character data");
                 ++at;
                 continue;
             }
@@ -214,7 +214,7 @@ private:
         const std::string_view name = ReadName(at + 1, end, "the entity reference");
         const char* close = name.data() + name.size();
         if (close == end || *close != ';')
-            Refuse(close, Rule::Reference, "the entity reference needs its ';'");
+            Refuse(close, Rule::kReference, "the entity reference needs its ';'");
         const char* next = close + 1;
         if (const std::string_view text = Predefined(name); !text.empty()) {
             AddText(text);
@@ -224,13 +224,13 @@ private:
         if (entity == nullptr) {
             // WFC: Entity Declared, unless the declaration could stand where nothing was read.
             if (dtd_.UndeclaredIsError())
-                Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
+                Refuse(at, Rule::kReference, "the entity " + Quoted(name) + " is not declared");
             AddText({at, static_cast<std::size_t>(next - at)});
             return next;
         }
         // WFC: Parsed Entity.
         if (entity->unparsed)
-            Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
+            Refuse(at, Rule::kReference, "a reference to the unparsed entity " + Quoted(name));
         // External entities are never read: they show as their reference.
         if (entity->external) {
             AddText({at, static_cast<std::size_t>(next - at)});
@@ -246,7 +246,7 @@ private:
         // WFC: No Recursion.
         for (const Entity* open : entities_) {
             if (open == &entity)
-                Refuse(reference, Rule::Entity, "the entity " + Quoted(entity.name) + " refers to itself");
+                Refuse(reference, Rule::kEntity, "the entity " + Quoted(entity.name) + " refers to itself");
         }
         dtd_.Budget().Spend(entity.text.size(), static_cast<int>(entities_.size()) + 1, reference);
         entities_.push_back(&entity);
@@ -265,7 +265,7 @@ private:
     const char* StartTag(const char* at, const char* end) {
         const std::string_view name = ReadName(at + 1, end, "the element type");
         if (open_.empty()) {
-            if (rootSeen_) Refuse(at, Rule::Element, "a second root element");
+            if (rootSeen_) Refuse(at, Rule::kElement, "a second root element");
             rootSeen_ = true;
             root_ = name;
         }
@@ -279,19 +279,19 @@ private:
         for (;;) {
             const char* afterSpace = SkipSpace(at, end);
             if (afterSpace == end)
-                Refuse(afterSpace, Rule::Syntax, "the start tag of " + Quoted(name) + " is not closed");
+                Refuse(afterSpace, Rule::kSyntax, "the start tag of " + Quoted(name) + " is not closed");
             if (*afterSpace == '>') {
                 at = afterSpace + 1;
                 break;
             }
             if (*afterSpace == '/') {
                 if (afterSpace + 1 == end || afterSpace[1] != '>')
-                    Refuse(afterSpace, Rule::Syntax, "'>' expected after '/'");
+                    Refuse(afterSpace, Rule::kSyntax, "'>' expected after '/'");
                 at = afterSpace + 2;
                 empty = true;
                 break;
             }
-            if (afterSpace == at) Refuse(at, Rule::Syntax, "whitespace expected before an attribute");
+            if (afterSpace == at) Refuse(at, Rule::kSyntax, "whitespace expected before an attribute");
             at = Attribute(afterSpace, end, name);
         }
         if (hasDoctype_) AddDefaults(name);
@@ -306,10 +306,10 @@ private:
         const std::string_view name = ReadName(at, end, "the attribute");
         at = SkipSpace(name.data() + name.size(), end);
         if (at == end || *at != '=')
-            Refuse(at, Rule::Syntax, "'=' expected after the attribute " + Quoted(name));
+            Refuse(at, Rule::kSyntax, "'=' expected after the attribute " + Quoted(name));
         at = SkipSpace(at + 1, end);
         if (at == end || (*at != '"' && *at != '\'')) {
-            Refuse(at, Rule::Syntax, "the value of the attribute " + Quoted(name) + " must be quoted");
+            Refuse(at, Rule::kSyntax, "the value of the attribute " + Quoted(name) + " must be quoted");
         }
         const char quote = *at;
         const char* start = ++at;
@@ -319,11 +319,11 @@ private:
         for (;;) {
             at = SkipPlain(at, end, quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
             if (at == end)
-                Refuse(start - 1, Rule::Syntax,
+                Refuse(start - 1, Rule::kSyntax,
                        "the value of the attribute " + Quoted(name) + " is not closed");
             const char c = *at;
             if (c == quote) break;
-            if (c == '<') Refuse(at, Rule::Attribute, "'<' in the value of the attribute " + Quoted(name));
+            if (c == '<') Refuse(at, Rule::kAttribute, "'<' in the value of the attribute " + Quoted(name));
             if (c == '&' || c == '\t' || c == '\n' || c == '\r') {
                 literal = false;
                 ++at;
@@ -334,7 +334,7 @@ private:
         const std::string_view written(start, static_cast<std::size_t>(at - start));
         // WFC: Unique Att Spec.
         if (Specified(name))
-            Refuse(name.data(), Rule::Attribute, "the attribute " + Quoted(name) + " is given twice");
+            Refuse(name.data(), Rule::kAttribute, "the attribute " + Quoted(name) + " is given twice");
         Remember(name);
         const bool cdata = !hasDoctype_ || IsCdata(element, name);
         if (literal && cdata) {
@@ -391,7 +391,7 @@ private:
         const char* end = source.end;
         if (open_.size() == source.depth) {
             const std::string_view name = ReadName(at + 2, end, "the end tag");
-            Refuse(at, Rule::Element,
+            Refuse(at, Rule::kElement,
                    source.inEntity
                        ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
                        : "the end tag " + Quoted(name) + " has no start tag");
@@ -403,12 +403,12 @@ private:
         if (static_cast<std::size_t>(end - name) < open.size() ||
             std::memcmp(name, open.data(), open.size()) != 0 || NameCharsEnd(after, end) != after) {
             const std::string_view written = ReadName(name, end, "the end tag");
-            Refuse(name, Rule::Element,
+            Refuse(name, Rule::kElement,
                    "the end tag " + Quoted(written) + " does not match the start tag " + Quoted(open));
         }
         const char* close = SkipSpace(after, end);
         if (close == end || *close != '>') {
-            Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(open));
+            Refuse(close, Rule::kSyntax, "'>' expected to close the end tag " + Quoted(open));
         }
         CloseElement();
         return close + 1;
@@ -420,10 +420,10 @@ private:
         at = start;
         for (;;) {
             at = SkipPlain(at, end, kCommentStops);
-            if (at == end) Refuse(start - 4, Rule::Syntax, "the comment is not closed");
+            if (at == end) Refuse(start - 4, Rule::kSyntax, "the comment is not closed");
             if (*at == '-') {
                 if (at + 1 < end && at[1] == '-') {
-                    if (at + 2 == end || at[2] != '>') Refuse(at, Rule::Syntax, "\"--\" inside a comment");
+                    if (at + 2 == end || at[2] != '>') Refuse(at, Rule::kSyntax, "\"--\" inside a comment");
                     tree_.AddComment({start, static_cast<std::size_t>(at - start)});
                     return at + 3;
                 }
@@ -439,21 +439,21 @@ private:
         const std::string_view target = ReadName(at + 2, end, "the processing instruction's target");
         if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
             (target[2] | 0x20) == 'l') {
-            Refuse(at, Rule::Syntax,
+            Refuse(at, Rule::kSyntax,
                    target == "xml" ? "the XML declaration may stand only at the very start"
                                    : "the processing instruction target " + Quoted(target) + " is reserved");
         }
         at = target.data() + target.size();
         const char* data = SkipSpace(at, end);
         if (data == at && !StartsWith(at, end, "?>")) {
-            Refuse(at, Rule::Syntax,
+            Refuse(at, Rule::kSyntax,
                    "whitespace or \"?>\" expected after the processing instruction's target");
         }
         at = data;
         for (;;) {
             at = SkipPlain(at, end, kInstructionStops);
             if (at == end)
-                Refuse(target.data() - 2, Rule::Syntax, "the processing instruction is not closed");
+                Refuse(target.data() - 2, Rule::kSyntax, "the processing instruction is not closed");
             if (*at == '?') {
                 if (at + 1 < end && at[1] == '>') {
                     tree_.AddInstruction(target, {data, static_cast<std::size_t>(at - data)});
@@ -472,7 +472,7 @@ private:
         at = start;
         for (;;) {
             at = SkipPlain(at, end, kCdataStops);
-            if (at == end) Refuse(start - 9, Rule::Syntax, "the CDATA section is not closed");
+            if (at == end) Refuse(start - 9, Rule::kSyntax, "the CDATA section is not closed");
             if (*at == ']') {
                 if (StartsWith(at, end, "]]>")) {
                     AddText({start, static_cast<std::size_t>(at - start)});

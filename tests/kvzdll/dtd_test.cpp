@@ -50,28 +50,33 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"nameOnly", "<!DOCTYPE a>"}, Accepted{"spaceBeforeClose", "<!DOCTYPE a \n>"},
         Accepted{"system", "<!DOCTYPE a SYSTEM 'a b#c'>"},
         Accepted{"public", "<!DOCTYPE a PUBLIC \"-//A//'x' (b)+,./:=?;!*#@$_%\" \"\">"},
-        Accepted{"emptySubset", "<!DOCTYPE a []>"}, Accepted{"subsetThenSpace", "<!DOCTYPE a SYSTEM 'x' [ ] >"},
-        Accepted{"contentModels",
-                 "<!DOCTYPE a [<!ELEMENT a EMPTY><!ELEMENT b ANY><!ELEMENT c (#PCDATA)><!ELEMENT d (#PCDATA)*>"
-                 "<!ELEMENT e ( #PCDATA | a | b )*><!ELEMENT f (a,(b|c)*,(d?,e+)+)?><!ELEMENT g ((((a))))>]>"},
-        Accepted{"attributeTypes",
-                 "<!DOCTYPE a [<!ATTLIST a c CDATA #IMPLIED i ID #REQUIRED r IDREF #IMPLIED rs IDREFS #IMPLIED "
-                 "e ENTITY #IMPLIED es ENTITIES #IMPLIED t NMTOKEN 'x' ts NMTOKENS ' x  y ' "
-                 "n NOTATION ( p | q ) #IMPLIED u (1|-x|.y) #FIXED '1'><!ATTLIST a>]>"},
+        Accepted{"emptySubset", "<!DOCTYPE a []>"},
+        Accepted{"subsetThenSpace", "<!DOCTYPE a SYSTEM 'x' [ ] >"},
+        Accepted{
+            "contentModels",
+            "<!DOCTYPE a [<!ELEMENT a EMPTY><!ELEMENT b ANY><!ELEMENT c (#PCDATA)><!ELEMENT d (#PCDATA)*>"
+            "<!ELEMENT e ( #PCDATA | a | b )*><!ELEMENT f (a,(b|c)*,(d?,e+)+)?><!ELEMENT g ((((a))))>]>"},
+        Accepted{
+            "attributeTypes",
+            "<!DOCTYPE a [<!ATTLIST a c CDATA #IMPLIED i ID #REQUIRED r IDREF #IMPLIED rs IDREFS #IMPLIED "
+            "e ENTITY #IMPLIED es ENTITIES #IMPLIED t NMTOKEN 'x' ts NMTOKENS ' x  y ' "
+            "n NOTATION ( p | q ) #IMPLIED u (1|-x|.y) #FIXED '1'><!ATTLIST a>]>"},
         Accepted{"entities",
                  "<!DOCTYPE a [<!ENTITY e 'x&f;&#x3C;'><!ENTITY % p \"<!ELEMENT a ANY>\">"
                  "<!ENTITY x SYSTEM 'x'><!ENTITY u PUBLIC 'p' 's' NDATA n><!ENTITY % q SYSTEM 'q'>]>"},
         Accepted{"predefinedRedeclared",
                  "<!DOCTYPE a [<!ENTITY lt '&#38;#60;'><!ENTITY amp '&#38;#x26;'><!ENTITY gt '>'>"
                  "<!ENTITY apos '&#39;'><!ENTITY quot '&#x22;'>]>"},
-        Accepted{"notations", "<!DOCTYPE a [<!NOTATION n PUBLIC 'p'><!NOTATION o PUBLIC 'p' 's'>"
-                              "<!NOTATION s SYSTEM 's'>]>"},
+        Accepted{"notations",
+                 "<!DOCTYPE a [<!NOTATION n PUBLIC 'p'><!NOTATION o PUBLIC 'p' 's'>"
+                 "<!NOTATION s SYSTEM 's'>]>"},
         Accepted{"commentsAndInstructions", "<!DOCTYPE a [<!-- - x --><?t d?><?xmlx?><?t?>]>"},
         Accepted{"fifthEditionNames", "<!DOCTYPE \xE1\xB4\x80 [<!ELEMENT \xE1\xB4\x80 ANY>]>"},
         Accepted{"parameterEntityBetweenDeclarations",
                  "<!DOCTYPE a [<!ENTITY % p '<!ELEMENT a ANY><!ENTITY &#37; q \"\">&#37;q;'>%p; %p;]>"},
         // Nothing after an unread entity is processed, but the reading goes on.
-        Accepted{"afterUnreadParameterEntity", "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;<!ATTLIST a x CDATA '&u;'>]>"},
+        Accepted{"afterUnreadParameterEntity",
+                 "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;<!ATTLIST a x CDATA '&u;'>]>"},
         Accepted{"undeclaredParameterEntity", "<!DOCTYPE a [%p;]>"}),
     [](const auto& info) { return info.param.name; });
 
@@ -105,64 +110,69 @@ TEST_P(RefusedDeclarations, NameTheRuleAndTheByte) {
 INSTANTIATE_TEST_SUITE_P(
     Dtd, RefusedDeclarations,
     testing::Values(
-        Refused{"noSpaceAfterKeyword", "<!DOCTYPEa>", Rule::Syntax, "a>"},
-        Refused{"noName", "<!DOCTYPE >", Rule::Declaration, ">"},
-        Refused{"noClose", "<!DOCTYPE a [] x>", Rule::Declaration, "x>"},
-        Refused{"subsetNotClosed", "<!DOCTYPE a [<!ELEMENT a ANY>", Rule::Declaration, "<a/>"},
-        Refused{"systemWithoutSpace", "<!DOCTYPE a SYSTEM'x'>", Rule::Syntax, "'x'"},
-        Refused{"publicWithoutSystem", "<!DOCTYPE a PUBLIC 'p'>", Rule::Declaration, ">"},
-        Refused{"publicCharacter", "<!DOCTYPE a PUBLIC 'p{' 's'>", Rule::Character, "{"},
-        Refused{"apostropheInSingleQuotedPublic", "<!DOCTYPE a PUBLIC 'p'q' 's'>", Rule::Syntax, "q'"},
-        Refused{"unknownDeclaration", "<!DOCTYPE a [<!ELEMNT a ANY>]>", Rule::Declaration, "<!ELEMNT"},
-        Refused{"conditionalSection", "<!DOCTYPE a [<![INCLUDE[]]>]>", Rule::Declaration, "<![INCLUDE"},
-        Refused{"textInSubset", "<!DOCTYPE a [x]>", Rule::Declaration, "x]"},
-        Refused{"mixedNamesWithoutStar", "<!DOCTYPE a [<!ELEMENT a (#PCDATA|b)>]>", Rule::Syntax, ">]"},
-        Refused{"pcdataNotFirst", "<!DOCTYPE a [<!ELEMENT a (b|#PCDATA)*>]>", Rule::Name, "#PCDATA"},
-        Refused{"mixedSeparators", "<!DOCTYPE a [<!ELEMENT a (b,c|d)>]>", Rule::Syntax, "|d"},
-        Refused{"emptyGroup", "<!DOCTYPE a [<!ELEMENT a ()>]>", Rule::Name, ")>"},
-        Refused{"lowerCaseKeyword", "<!DOCTYPE a [<!ELEMENT a empty>]>", Rule::Declaration, "empty"},
-        Refused{"occurrenceAfterSpace", "<!DOCTYPE a [<!ELEMENT a (b) *>]>", Rule::Declaration, "*>"},
-        Refused{"unknownAttributeType", "<!DOCTYPE a [<!ATTLIST a x STRING #IMPLIED>]>", Rule::Declaration, "STRING"},
+        Refused{"noSpaceAfterKeyword", "<!DOCTYPEa>", Rule::kSyntax, "a>"},
+        Refused{"noName", "<!DOCTYPE >", Rule::kDeclaration, ">"},
+        Refused{"noClose", "<!DOCTYPE a [] x>", Rule::kDeclaration, "x>"},
+        Refused{"subsetNotClosed", "<!DOCTYPE a [<!ELEMENT a ANY>", Rule::kDeclaration, "<a/>"},
+        Refused{"systemWithoutSpace", "<!DOCTYPE a SYSTEM'x'>", Rule::kSyntax, "'x'"},
+        Refused{"publicWithoutSystem", "<!DOCTYPE a PUBLIC 'p'>", Rule::kDeclaration, ">"},
+        Refused{"publicCharacter", "<!DOCTYPE a PUBLIC 'p{' 's'>", Rule::kCharacter, "{"},
+        Refused{"apostropheInSingleQuotedPublic", "<!DOCTYPE a PUBLIC 'p'q' 's'>", Rule::kSyntax, "q'"},
+        Refused{"unknownDeclaration", "<!DOCTYPE a [<!ELEMNT a ANY>]>", Rule::kDeclaration, "<!ELEMNT"},
+        Refused{"conditionalSection", "<!DOCTYPE a [<![INCLUDE[]]>]>", Rule::kDeclaration, "<![INCLUDE"},
+        Refused{"textInSubset", "<!DOCTYPE a [x]>", Rule::kDeclaration, "x]"},
+        Refused{"mixedNamesWithoutStar", "<!DOCTYPE a [<!ELEMENT a (#PCDATA|b)>]>", Rule::kSyntax, ">]"},
+        Refused{"pcdataNotFirst", "<!DOCTYPE a [<!ELEMENT a (b|#PCDATA)*>]>", Rule::kName, "#PCDATA"},
+        Refused{"mixedSeparators", "<!DOCTYPE a [<!ELEMENT a (b,c|d)>]>", Rule::kSyntax, "|d"},
+        Refused{"emptyGroup", "<!DOCTYPE a [<!ELEMENT a ()>]>", Rule::kName, ")>"},
+        Refused{"lowerCaseKeyword", "<!DOCTYPE a [<!ELEMENT a empty>]>", Rule::kDeclaration, "empty"},
+        Refused{"occurrenceAfterSpace", "<!DOCTYPE a [<!ELEMENT a (b) *>]>", Rule::kDeclaration, "*>"},
+        Refused{"unknownAttributeType", "<!DOCTYPE a [<!ATTLIST a x STRING #IMPLIED>]>", Rule::kDeclaration,
+                "STRING"},
         Refused{"noSpaceBetweenDefinitions", "<!DOCTYPE a [<!ATTLIST a x CDATA 'v'y CDATA #IMPLIED>]>",
-                Rule::Syntax, "y CDATA"},
-        Refused{"enumerationNotNmtoken", "<!DOCTYPE a [<!ATTLIST a x (a|#b) #IMPLIED>]>", Rule::Name, "#b"},
-        Refused{"notationNotName", "<!DOCTYPE a [<!ATTLIST a x NOTATION (1) #IMPLIED>]>", Rule::Name, "1)"},
-        Refused{"fixedWithoutValue", "<!DOCTYPE a [<!ATTLIST a x CDATA #FIXED>]>", Rule::Declaration, ">]"},
-        Refused{"lessThanInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA 'a<b'>]>", Rule::Attribute, "<b'"},
+                Rule::kSyntax, "y CDATA"},
+        Refused{"enumerationNotNmtoken", "<!DOCTYPE a [<!ATTLIST a x (a|#b) #IMPLIED>]>", Rule::kName, "#b"},
+        Refused{"notationNotName", "<!DOCTYPE a [<!ATTLIST a x NOTATION (1) #IMPLIED>]>", Rule::kName, "1)"},
+        Refused{"fixedWithoutValue", "<!DOCTYPE a [<!ATTLIST a x CDATA #FIXED>]>", Rule::kDeclaration, ">]"},
+        Refused{"lessThanInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA 'a<b'>]>", Rule::kAttribute, "<b'"},
         Refused{"lessThanFromEntityInDefault", "<!DOCTYPE a [<!ENTITY e '&#60;'><!ATTLIST a x CDATA '&e;'>]>",
-                Rule::Attribute, "&e;'"},
+                Rule::kAttribute, "&e;'"},
         Refused{"externalEntityInDefault", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e'><!ATTLIST a x CDATA '&e;'>]>",
-                Rule::Reference, "&e;'"},
-        Refused{"undeclaredInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&e;'><!ENTITY e 'x'>]>", Rule::Reference,
-                "&e;'"},
-        Refused{"referenceNameInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&a\xC3\x97;'>]>", Rule::Name,
+                Rule::kReference, "&e;'"},
+        Refused{"undeclaredInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&e;'><!ENTITY e 'x'>]>",
+                Rule::kReference, "&e;'"},
+        Refused{"referenceNameInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&a\xC3\x97;'>]>", Rule::kName,
                 "\xC3\x97;"},
-        Refused{"unreadEntityStillChecked", "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.ent'>%p;<!ATTLIST a x CDATA '<'>]>",
-                Rule::Attribute, "<'"},
-        Refused{"percentInEntityValue", "<!DOCTYPE a [<!ENTITY % p ''><!ENTITY e '%p;'>]>", Rule::Reference, "%p;'"},
-        Refused{"parameterEntityInDeclaration", "<!DOCTYPE a [<!ENTITY % p 'a'><!ELEMENT %p; ANY>]>", Rule::Name,
-                "%p; ANY"},
-        Refused{"ampersandInEntityValue", "<!DOCTYPE a [<!ENTITY e 'a & b'>]>", Rule::Name, " b'"},
-        Refused{"referenceWithoutSemicolon", "<!DOCTYPE a [<!ENTITY e '&b c'>]>", Rule::Reference, " c'"},
-        Refused{"characterReferenceNotChar", "<!DOCTYPE a [<!ENTITY e '&#0000000;'>]>", Rule::Character, "&#0"},
-        Refused{"characterReferenceForm", "<!DOCTYPE a [<!ENTITY e '&#X41;'>]>", Rule::Reference, "&#X"},
-        Refused{"controlInEntityValue", "<!DOCTYPE a [<!ENTITY e 'a\x01'>]>", Rule::Character, "\x01"},
-        Refused{"invalidUtf8InComment", "<!DOCTYPE a [<!-- \xC3( -->]>", Rule::Encoding, "\xC3("},
-        Refused{"doubleHyphenInComment", "<!DOCTYPE a [<!-- a--b -->]>", Rule::Syntax, "--b"},
-        Refused{"commentEndingInHyphen", "<!DOCTYPE a [<!-- a --->]>", Rule::Syntax, "--->"},
-        Refused{"xmlTarget", "<!DOCTYPE a [<?XmL v?>]>", Rule::Declaration, "XmL"},
-        Refused{"parameterNdata", "<!DOCTYPE a [<!ENTITY % p SYSTEM 's' NDATA n>]>", Rule::Declaration, "NDATA"},
-        Refused{"noSpaceAfterPercent", "<!DOCTYPE a [<!ENTITY %p 'x'>]>", Rule::Syntax, "p 'x'"},
-        Refused{"ltAsCharacter", "<!DOCTYPE a [<!ENTITY lt '&#60;'>]>", Rule::Entity, "<!ENTITY lt"},
-        Refused{"ampExternal", "<!DOCTYPE a [<!ENTITY amp SYSTEM 'a'>]>", Rule::Entity, "<!ENTITY amp"},
-        Refused{"gtOtherCharacter", "<!DOCTYPE a [<!ENTITY gt 'x'>]>", Rule::Entity, "<!ENTITY gt"},
-        Refused{"notationWithoutId", "<!DOCTYPE a [<!NOTATION n>]>", Rule::Declaration, ">]"},
+        Refused{"unreadEntityStillChecked",
+                "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.ent'>%p;<!ATTLIST a x CDATA '<'>]>", Rule::kAttribute,
+                "<'"},
+        Refused{"percentInEntityValue", "<!DOCTYPE a [<!ENTITY % p ''><!ENTITY e '%p;'>]>", Rule::kReference,
+                "%p;'"},
+        Refused{"parameterEntityInDeclaration", "<!DOCTYPE a [<!ENTITY % p 'a'><!ELEMENT %p; ANY>]>",
+                Rule::kName, "%p; ANY"},
+        Refused{"ampersandInEntityValue", "<!DOCTYPE a [<!ENTITY e 'a & b'>]>", Rule::kName, " b'"},
+        Refused{"referenceWithoutSemicolon", "<!DOCTYPE a [<!ENTITY e '&b c'>]>", Rule::kReference, " c'"},
+        Refused{"characterReferenceNotChar", "<!DOCTYPE a [<!ENTITY e '&#0000000;'>]>", Rule::kCharacter,
+                "&#0"},
+        Refused{"characterReferenceForm", "<!DOCTYPE a [<!ENTITY e '&#X41;'>]>", Rule::kReference, "&#X"},
+        Refused{"controlInEntityValue", "<!DOCTYPE a [<!ENTITY e 'a\x01'>]>", Rule::kCharacter, "\x01"},
+        Refused{"invalidUtf8InComment", "<!DOCTYPE a [<!-- \xC3( -->]>", Rule::kEncoding, "\xC3("},
+        Refused{"doubleHyphenInComment", "<!DOCTYPE a [<!-- a--b -->]>", Rule::kSyntax, "--b"},
+        Refused{"commentEndingInHyphen", "<!DOCTYPE a [<!-- a --->]>", Rule::kSyntax, "--->"},
+        Refused{"xmlTarget", "<!DOCTYPE a [<?XmL v?>]>", Rule::kDeclaration, "XmL"},
+        Refused{"parameterNdata", "<!DOCTYPE a [<!ENTITY % p SYSTEM 's' NDATA n>]>", Rule::kDeclaration,
+                "NDATA"},
+        Refused{"noSpaceAfterPercent", "<!DOCTYPE a [<!ENTITY %p 'x'>]>", Rule::kSyntax, "p 'x'"},
+        Refused{"ltAsCharacter", "<!DOCTYPE a [<!ENTITY lt '&#60;'>]>", Rule::kEntity, "<!ENTITY lt"},
+        Refused{"ampExternal", "<!DOCTYPE a [<!ENTITY amp SYSTEM 'a'>]>", Rule::kEntity, "<!ENTITY amp"},
+        Refused{"gtOtherCharacter", "<!DOCTYPE a [<!ENTITY gt 'x'>]>", Rule::kEntity, "<!ENTITY gt"},
+        Refused{"notationWithoutId", "<!DOCTYPE a [<!NOTATION n>]>", Rule::kDeclaration, ">]"},
         // Read in its place, a parameter entity's text is refused at the reference.
         Refused{"declarationSplitByEntity", "<!DOCTYPE a [<!ENTITY % p '<!ELEMENT a '>%p;ANY>]>",
-                Rule::Declaration, "%p;"},
+                Rule::kDeclaration, "%p;"},
         Refused{"parameterRecursion", "<!DOCTYPE a [<!ENTITY % p '&#37;q;'><!ENTITY % q '&#37;p;'>%p;]>",
-                Rule::Entity, "%p;]"},
-        Refused{"undeclaredParameterStandalone", "<!DOCTYPE a [%p;]>", Rule::Reference, "%p;", true}),
+                Rule::kEntity, "%p;]"},
+        Refused{"undeclaredParameterStandalone", "<!DOCTYPE a [%p;]>", Rule::kReference, "%p;", true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Dtd, KeepsEntitiesWithTheFirstDeclarationBinding) {
@@ -235,13 +245,13 @@ TEST_P(UndeclaredReferences, AreAnErrorOnlyWhereNothingWasLeftUnread) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dtd, UndeclaredReferences,
-    testing::Values(Undeclared{"noDoctype", "", false, true}, Undeclared{"nameOnly", "<!DOCTYPE a>", false, true},
-                    Undeclared{"internalSubsetOnly", "<!DOCTYPE a [<!ENTITY e 'x'>]>", false, true},
-                    Undeclared{"externalSubset", "<!DOCTYPE a SYSTEM 'a'>", false, false},
-                    Undeclared{"externalSubsetStandalone", "<!DOCTYPE a SYSTEM 'a'>", true, true},
-                    Undeclared{"internalParameterReference", "<!DOCTYPE a [<!ENTITY % p ''>%p;]>", false, false},
-                    Undeclared{"externalParameterStandalone", "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;]>", true,
-                               true}),
+    testing::Values(
+        Undeclared{"noDoctype", "", false, true}, Undeclared{"nameOnly", "<!DOCTYPE a>", false, true},
+        Undeclared{"internalSubsetOnly", "<!DOCTYPE a [<!ENTITY e 'x'>]>", false, true},
+        Undeclared{"externalSubset", "<!DOCTYPE a SYSTEM 'a'>", false, false},
+        Undeclared{"externalSubsetStandalone", "<!DOCTYPE a SYSTEM 'a'>", true, true},
+        Undeclared{"internalParameterReference", "<!DOCTYPE a [<!ENTITY % p ''>%p;]>", false, false},
+        Undeclared{"externalParameterStandalone", "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;]>", true, true}),
     [](const auto& info) { return info.param.name; });
 
 // A default waits for the end of the subset: a later parameter-entity reference means that the
@@ -264,9 +274,10 @@ class NormalizedValues : public testing::TestWithParam<Normalized> {
 protected:
     static void SetUpTestSuite() {
         read_ = new Read;
-        ReadInto(*read_,
-                 "<!DOCTYPE a SYSTEM 'a' [<!ENTITY s ' x  y '><!ENTITY n '&s;&s;'><!ENTITY c '&#38;#xC0;E9.'>"
-                 "<!ENTITY w 'p&u;q'><!ENTITY t 'a\r\nb'><!ENTITY r '&#13;&#10;'><!ENTITY amp '&#38;#38;'>]>");
+        ReadInto(
+            *read_,
+            "<!DOCTYPE a SYSTEM 'a' [<!ENTITY s ' x  y '><!ENTITY n '&s;&s;'><!ENTITY c '&#38;#xC0;E9.'>"
+            "<!ENTITY w 'p&u;q'><!ENTITY t 'a\r\nb'><!ENTITY r '&#13;&#10;'><!ENTITY amp '&#38;#38;'>]>");
     }
     static void TearDownTestSuite() { delete read_; }
     static Read* read_;
@@ -282,20 +293,22 @@ TEST_P(NormalizedValues, FollowTheirType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dtd, NormalizedValues,
-    testing::Values(
-        Normalized{"plain", "abc", true, "abc"}, Normalized{"empty", "", false, ""},
-        Normalized{"lineEndsAreOneSpace", "a\r\nb\rc\nd\te", true, "a b c d e"},
-        Normalized{"characterReferencesAsThey", "&#10;&#x9;&#13;&#32;&#x0000000C0;", true, "\n\t\r \xC3\x80"},
-        Normalized{"predefined", "&lt;&gt;&amp;&apos;&quot;", true, "<>&'\""},
-        Normalized{"entitiesRecursively", "[&n;]", true, "[ x  y  x  y ]"},
-        Normalized{"tokenizedCollapsed", "  [&n;]\t ", false, "[ x y x y ]"},
-        Normalized{"tokenizedKeepsReferencedLineFeed", " a&#10; b ", false, "a\n b"},
-        Normalized{"referenceBuiltOfTwo", "&c;", true, "\xC3\x80" "E9."},
-        Normalized{"undeclaredThroughEntityStaysAsWritten", "&w;", true, "p&u;q"},
-        Normalized{"undeclaredStaysAsWritten", "&u;", true, "&u;"},
-        Normalized{"entityLineEndsNormalisedWhenDeclared", "&t;", true, "a b"},
-        Normalized{"referencedCrLfAreTwoSpaces", "&r;", true, "  "},
-        Normalized{"predefinedRedeclaredStaysData", "&amp;", true, "&"}),
+    testing::Values(Normalized{"plain", "abc", true, "abc"}, Normalized{"empty", "", false, ""},
+                    Normalized{"lineEndsAreOneSpace", "a\r\nb\rc\nd\te", true, "a b c d e"},
+                    Normalized{"characterReferencesAsThey", "&#10;&#x9;&#13;&#32;&#x0000000C0;", true,
+                               "\n\t\r \xC3\x80"},
+                    Normalized{"predefined", "&lt;&gt;&amp;&apos;&quot;", true, "<>&'\""},
+                    Normalized{"entitiesRecursively", "[&n;]", true, "[ x  y  x  y ]"},
+                    Normalized{"tokenizedCollapsed", "  [&n;]\t ", false, "[ x y x y ]"},
+                    Normalized{"tokenizedKeepsReferencedLineFeed", " a&#10; b ", false, "a\n b"},
+                    Normalized{"referenceBuiltOfTwo", "&c;", true,
+                               "\xC3\x80"
+                               "E9."},
+                    Normalized{"undeclaredThroughEntityStaysAsWritten", "&w;", true, "p&u;q"},
+                    Normalized{"undeclaredStaysAsWritten", "&u;", true, "&u;"},
+                    Normalized{"entityLineEndsNormalisedWhenDeclared", "&t;", true, "a b"},
+                    Normalized{"referencedCrLfAreTwoSpaces", "&r;", true, "  "},
+                    Normalized{"predefinedRedeclaredStaysData", "&amp;", true, "&"}),
     [](const auto& info) { return info.param.name; });
 
 struct RefusedValue {
@@ -320,7 +333,8 @@ TEST_P(RefusedValues, NameTheRule) {
     } catch (const NotWellFormed& error) {
         EXPECT_EQ(error.rule, GetParam().rule) << error.what;
         ASSERT_TRUE(error.at >= literal.data() && error.at < literal.data() + literal.size()) << error.what;
-        EXPECT_EQ(static_cast<std::size_t>(error.at - literal.data()), literal.find(GetParam().at)) << error.what;
+        EXPECT_EQ(static_cast<std::size_t>(error.at - literal.data()), literal.find(GetParam().at))
+            << error.what;
     }
 }
 
@@ -346,20 +360,25 @@ std::string Nested(int depth) {
 INSTANTIATE_TEST_SUITE_P(
     Dtd, RefusedValues,
     testing::Values(
-        RefusedValue{"lessThan", "<!DOCTYPE a>", "a<b", Rule::Attribute, "<b"},
-        RefusedValue{"lessThanFromEntity", "<!DOCTYPE a [<!ENTITY e 'x&#60;'>]>", "&e;", Rule::Attribute, "&e;"},
-        RefusedValue{"loneAmpersandFromEntity", "<!DOCTYPE a [<!ENTITY e '&#38;'>]>", "&e;", Rule::Name, "&e;"},
-        RefusedValue{"undeclared", "<!DOCTYPE a>", "x&u;", Rule::Reference, "&u;"},
-        RefusedValue{"undeclaredThroughEntity", "<!DOCTYPE a [<!ENTITY e 'p&u;q'>]>", "&e;", Rule::Reference, "&e;"},
-        RefusedValue{"external", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e'>]>", "&e;", Rule::Reference, "&e;"},
-        RefusedValue{"unparsed", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e' NDATA n>]>", "&e;", Rule::Reference, "&e;"},
-        RefusedValue{"recursion", "<!DOCTYPE a [<!ENTITY e '&f;'><!ENTITY f '&e;'>]>", "&e;", Rule::Entity, "&e;"},
-        RefusedValue{"nameCharacter", "<!DOCTYPE a SYSTEM 'x'>", "&a\xC3\x97;", Rule::Name, "\xC3\x97"},
-        RefusedValue{"noSemicolon", "<!DOCTYPE a SYSTEM 'x'>", "&a b", Rule::Reference, " b"},
-        RefusedValue{"characterReferenceNotChar", "<!DOCTYPE a>", "&#xFFFE;", Rule::Character, "&#"},
+        RefusedValue{"lessThan", "<!DOCTYPE a>", "a<b", Rule::kAttribute, "<b"},
+        RefusedValue{"lessThanFromEntity", "<!DOCTYPE a [<!ENTITY e 'x&#60;'>]>", "&e;", Rule::kAttribute,
+                     "&e;"},
+        RefusedValue{"loneAmpersandFromEntity", "<!DOCTYPE a [<!ENTITY e '&#38;'>]>", "&e;", Rule::kName,
+                     "&e;"},
+        RefusedValue{"undeclared", "<!DOCTYPE a>", "x&u;", Rule::kReference, "&u;"},
+        RefusedValue{"undeclaredThroughEntity", "<!DOCTYPE a [<!ENTITY e 'p&u;q'>]>", "&e;", Rule::kReference,
+                     "&e;"},
+        RefusedValue{"external", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e'>]>", "&e;", Rule::kReference, "&e;"},
+        RefusedValue{"unparsed", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e' NDATA n>]>", "&e;", Rule::kReference,
+                     "&e;"},
+        RefusedValue{"recursion", "<!DOCTYPE a [<!ENTITY e '&f;'><!ENTITY f '&e;'>]>", "&e;", Rule::kEntity,
+                     "&e;"},
+        RefusedValue{"nameCharacter", "<!DOCTYPE a SYSTEM 'x'>", "&a\xC3\x97;", Rule::kName, "\xC3\x97"},
+        RefusedValue{"noSemicolon", "<!DOCTYPE a SYSTEM 'x'>", "&a b", Rule::kReference, " b"},
+        RefusedValue{"characterReferenceNotChar", "<!DOCTYPE a>", "&#xFFFE;", Rule::kCharacter, "&#"},
         RefusedValue{"tooDeep", Nested(kMaxEntityDepth), "&e" + std::to_string(kMaxEntityDepth) + ";",
-                     Rule::Entity, "&e"},
-        RefusedValue{"bomb", Bomb(4, 100), "&e4;", Rule::Entity, "&e4;"}),
+                     Rule::kEntity, "&e"},
+        RefusedValue{"bomb", Bomb(4, 100), "&e4;", Rule::kEntity, "&e4;"}),
     [](const auto& info) { return info.param.name; });
 
 // The bound counts bytes, not characters: 1000 "é" 2000 times reads as 1000 "ee" 2000 times.
