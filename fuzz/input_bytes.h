@@ -40,10 +40,10 @@ public:
 
     bool Bool() { return (Integer<std::uint8_t>() & 1) != 0; }
 
-    template <typename T, std::size_t N>
-    T Pick(const T (&values)[N]) {
-        static_assert(N > 0);
-        return values[IntegerInRange<std::size_t>(0, N - 1)];
+    template <typename T, std::size_t count>
+    T Pick(const T (&values)[count]) {
+        static_assert(count > 0);
+        return values[IntegerInRange<std::size_t>(0, count - 1)];
     }
 
     // Up to maxLength bytes from the front. A backslash escapes the next byte: two are one
