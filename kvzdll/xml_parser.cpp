@@ -269,6 +269,7 @@ private:
             rootSeen_ = true;
             root_ = name;
         }
+        if (++elements_ == reserveAt_) ReserveAhead(at);
         tree_.OpenElement(name);
         if (!open_.empty()) open_.back().hasChild = true;
         open_.push_back({name, pending_.size()});
@@ -299,6 +300,22 @@ private:
             CloseElement();
         }
         return at;
+    }
+
+    // The tree's arrays sized once for the whole document, from what its first part holds, so
+    // that they do not grow by copying as it is read. An estimate from the file's size alone
+    // would reserve for the densest document there could be, which an address-space limit
+    // counts whatever the document holds.
+    void ReserveAhead(const char* at) {
+        const auto done = static_cast<std::size_t>(at - begin_);
+        if (done < kSample) {
+            reserveAt_ *= 2;
+            return;
+        }
+        const double scale = static_cast<double>(end_ - begin_) / static_cast<double>(done) * kMargin;
+        // An element and a piece of text for each element, and the attributes as counted.
+        tree_.Reserve(static_cast<std::size_t>(static_cast<double>(2 * elements_) * scale),
+                      static_cast<std::size_t>(static_cast<double>(attributes_) * scale));
     }
 
     // [41] Attribute.
@@ -332,6 +349,7 @@ private:
             at = CheckedCharacter(at, end);
         }
         const std::string_view written(start, static_cast<std::size_t>(at - start));
+        ++attributes_;
         // WFC: Unique Att Spec.
         if (Specified(name))
             Refuse(name.data(), Rule::kAttribute, "the attribute " + Quoted(name) + " is given twice");
@@ -486,6 +504,8 @@ private:
     }
 
     static constexpr std::size_t kLinearSearch = 16;
+    static constexpr std::size_t kSample = std::size_t{256} << 10;
+    static constexpr double kMargin = 1.1;
 
     const char* begin_;
     const char* end_;
@@ -495,6 +515,10 @@ private:
     bool hasDoctype_ = false;
     bool rootSeen_ = false;
     std::string_view root_;
+    // Counted for ReserveAhead, which the element of number reserveAt_ calls.
+    std::size_t elements_ = 0;
+    std::size_t attributes_ = 0;
+    std::size_t reserveAt_ = 1024;
     struct Open {
         std::string_view name;
         std::size_t pending;    // where its whitespace held back starts in pending_
