@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "failure.h"
 
@@ -24,18 +25,30 @@ private:
     int fd_;
 };
 
+// The whole pages of [block, block + size), or nothing when there are none.
+std::pair<char*, std::size_t> WholePages(void* block, std::size_t size) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    char* const start = static_cast<char*>(block);
+    const std::size_t toPage = (page - reinterpret_cast<std::uintptr_t>(start) % page) % page;
+    if (size <= toPage) return {nullptr, 0};
+    return {start + toPage, (size - toPage) / page * page};
+}
+
 // Has the kernel map the pages of a large block in one go, rather than one fault at a time as
 // the read fills them: the faults cost a good part of a read. A kernel without the call simply
 // faults them in as before.
 void Populate(char* block, std::size_t size) {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t toPage = (page - reinterpret_cast<std::uintptr_t>(block) % page) % page;
-    if (size <= toPage) return;
-    const std::size_t wholePages = (size - toPage) / page * page;
-    if (wholePages > 0) ::madvise(block + toPage, wholePages, MADV_POPULATE_WRITE);
+    PreferLargePages(block, size);
+    const auto [pages, length] = WholePages(block, size);
+    if (length > 0) ::madvise(pages, length, MADV_POPULATE_WRITE);
 }
 
 }  // namespace
+
+void PreferLargePages(void* block, std::size_t size) {
+    const auto [pages, length] = WholePages(block, size);
+    if (length > 0) ::madvise(pages, length, MADV_HUGEPAGE);
+}
 
 FileContents ReadFileContents(const char* fileName) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.

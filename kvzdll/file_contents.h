@@ -19,6 +19,11 @@ struct FileContents {
     std::size_t size = 0;
 };
 
+// Asks the kernel for pages of 2 MiB under the large block [block, block + size) where it
+// leaves that to the program: a block of hundreds of megabytes then costs a few hundred page
+// faults, not one for every 4 KiB. Nothing changes where the kernel does not take the hint.
+void PreferLargePages(void* block, std::size_t size);
+
 // The whole of the regular file fileName. Throws Failure naming the file for anything else, for
 // an empty file and for one that cannot be read.
 FileContents ReadFileContents(const char* fileName);
