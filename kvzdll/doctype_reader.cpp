@@ -88,7 +88,9 @@ private:
 
     const char* RequiredSpace(const char* at, std::string_view where) const {
         const char* after = Space(at);
-        if (Peek(after) == '>') Refuse(after, Rule::Declaration, "the declaration ends where more must follow " + std::string(where));
+        if (Peek(after) == '>')
+            Refuse(after, Rule::Declaration,
+                   "the declaration ends where more must follow " + std::string(where));
         if (after == at) Refuse(at, Rule::Syntax, "a space is needed " + std::string(where));
         return after;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "dtd.h"
 #include "not_well_formed.h"
 #include "tree.h"
+#include "xml_parser.h"
 
 namespace kvzdll {
 namespace {
@@ -50,28 +52,33 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"nameOnly", "<!DOCTYPE a>"}, Accepted{"spaceBeforeClose", "<!DOCTYPE a \n>"},
         Accepted{"system", "<!DOCTYPE a SYSTEM 'a b#c'>"},
         Accepted{"public", "<!DOCTYPE a PUBLIC \"-//A//'x' (b)+,./:=?;!*#@$_%\" \"\">"},
-        Accepted{"emptySubset", "<!DOCTYPE a []>"}, Accepted{"subsetThenSpace", "<!DOCTYPE a SYSTEM 'x' [ ] >"},
-        Accepted{"contentModels",
-                 "<!DOCTYPE a [<!ELEMENT a EMPTY><!ELEMENT b ANY><!ELEMENT c (#PCDATA)><!ELEMENT d (#PCDATA)*>"
-                 "<!ELEMENT e ( #PCDATA | a | b )*><!ELEMENT f (a,(b|c)*,(d?,e+)+)?><!ELEMENT g ((((a))))>]>"},
-        Accepted{"attributeTypes",
-                 "<!DOCTYPE a [<!ATTLIST a c CDATA #IMPLIED i ID #REQUIRED r IDREF #IMPLIED rs IDREFS #IMPLIED "
-                 "e ENTITY #IMPLIED es ENTITIES #IMPLIED t NMTOKEN 'x' ts NMTOKENS ' x  y ' "
-                 "n NOTATION ( p | q ) #IMPLIED u (1|-x|.y) #FIXED '1'><!ATTLIST a>]>"},
+        Accepted{"emptySubset", "<!DOCTYPE a []>"},
+        Accepted{"subsetThenSpace", "<!DOCTYPE a SYSTEM 'x' [ ] >"},
+        Accepted{
+            "contentModels",
+            "<!DOCTYPE a [<!ELEMENT a EMPTY><!ELEMENT b ANY><!ELEMENT c (#PCDATA)><!ELEMENT d (#PCDATA)*>"
+            "<!ELEMENT e ( #PCDATA | a | b )*><!ELEMENT f (a,(b|c)*,(d?,e+)+)?><!ELEMENT g ((((a))))>]>"},
+        Accepted{
+            "attributeTypes",
+            "<!DOCTYPE a [<!ATTLIST a c CDATA #IMPLIED i ID #REQUIRED r IDREF #IMPLIED rs IDREFS #IMPLIED "
+            "e ENTITY #IMPLIED es ENTITIES #IMPLIED t NMTOKEN 'x' ts NMTOKENS ' x  y ' "
+            "n NOTATION ( p | q ) #IMPLIED u (1|-x|.y) #FIXED '1'><!ATTLIST a>]>"},
         Accepted{"entities",
                  "<!DOCTYPE a [<!ENTITY e 'x&f;&#x3C;'><!ENTITY % p \"<!ELEMENT a ANY>\">"
                  "<!ENTITY x SYSTEM 'x'><!ENTITY u PUBLIC 'p' 's' NDATA n><!ENTITY % q SYSTEM 'q'>]>"},
         Accepted{"predefinedRedeclared",
                  "<!DOCTYPE a [<!ENTITY lt '&#38;#60;'><!ENTITY amp '&#38;#x26;'><!ENTITY gt '>'>"
                  "<!ENTITY apos '&#39;'><!ENTITY quot '&#x22;'>]>"},
-        Accepted{"notations", "<!DOCTYPE a [<!NOTATION n PUBLIC 'p'><!NOTATION o PUBLIC 'p' 's'>"
-                              "<!NOTATION s SYSTEM 's'>]>"},
+        Accepted{"notations",
+                 "<!DOCTYPE a [<!NOTATION n PUBLIC 'p'><!NOTATION o PUBLIC 'p' 's'>"
+                 "<!NOTATION s SYSTEM 's'>]>"},
         Accepted{"commentsAndInstructions", "<!DOCTYPE a [<!-- - x --><?t d?><?xmlx?><?t?>]>"},
         Accepted{"fifthEditionNames", "<!DOCTYPE \xE1\xB4\x80 [<!ELEMENT \xE1\xB4\x80 ANY>]>"},
         Accepted{"parameterEntityBetweenDeclarations",
                  "<!DOCTYPE a [<!ENTITY % p '<!ELEMENT a ANY><!ENTITY &#37; q \"\">&#37;q;'>%p; %p;]>"},
         // Nothing after an unread entity is processed, but the reading goes on.
-        Accepted{"afterUnreadParameterEntity", "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;<!ATTLIST a x CDATA '&u;'>]>"},
+        Accepted{"afterUnreadParameterEntity",
+                 "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;<!ATTLIST a x CDATA '&u;'>]>"},
         Accepted{"undeclaredParameterEntity", "<!DOCTYPE a [%p;]>"}),
     [](const auto& info) { return info.param.name; });
 
@@ -122,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"emptyGroup", "<!DOCTYPE a [<!ELEMENT a ()>]>", Rule::Name, ")>"},
         Refused{"lowerCaseKeyword", "<!DOCTYPE a [<!ELEMENT a empty>]>", Rule::Declaration, "empty"},
         Refused{"occurrenceAfterSpace", "<!DOCTYPE a [<!ELEMENT a (b) *>]>", Rule::Declaration, "*>"},
-        Refused{"unknownAttributeType", "<!DOCTYPE a [<!ATTLIST a x STRING #IMPLIED>]>", Rule::Declaration, "STRING"},
+        Refused{"unknownAttributeType", "<!DOCTYPE a [<!ATTLIST a x STRING #IMPLIED>]>", Rule::Declaration,
+                "STRING"},
         Refused{"noSpaceBetweenDefinitions", "<!DOCTYPE a [<!ATTLIST a x CDATA 'v'y CDATA #IMPLIED>]>",
                 Rule::Syntax, "y CDATA"},
         Refused{"enumerationNotNmtoken", "<!DOCTYPE a [<!ATTLIST a x (a|#b) #IMPLIED>]>", Rule::Name, "#b"},
@@ -133,25 +141,29 @@ INSTANTIATE_TEST_SUITE_P(
                 Rule::Attribute, "&e;'"},
         Refused{"externalEntityInDefault", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e'><!ATTLIST a x CDATA '&e;'>]>",
                 Rule::Reference, "&e;'"},
-        Refused{"undeclaredInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&e;'><!ENTITY e 'x'>]>", Rule::Reference,
-                "&e;'"},
+        Refused{"undeclaredInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&e;'><!ENTITY e 'x'>]>",
+                Rule::Reference, "&e;'"},
         Refused{"referenceNameInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&a\xC3\x97;'>]>", Rule::Name,
                 "\xC3\x97;"},
-        Refused{"unreadEntityStillChecked", "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.ent'>%p;<!ATTLIST a x CDATA '<'>]>",
-                Rule::Attribute, "<'"},
-        Refused{"percentInEntityValue", "<!DOCTYPE a [<!ENTITY % p ''><!ENTITY e '%p;'>]>", Rule::Reference, "%p;'"},
-        Refused{"parameterEntityInDeclaration", "<!DOCTYPE a [<!ENTITY % p 'a'><!ELEMENT %p; ANY>]>", Rule::Name,
-                "%p; ANY"},
+        Refused{"unreadEntityStillChecked",
+                "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.ent'>%p;<!ATTLIST a x CDATA '<'>]>", Rule::Attribute,
+                "<'"},
+        Refused{"percentInEntityValue", "<!DOCTYPE a [<!ENTITY % p ''><!ENTITY e '%p;'>]>", Rule::Reference,
+                "%p;'"},
+        Refused{"parameterEntityInDeclaration", "<!DOCTYPE a [<!ENTITY % p 'a'><!ELEMENT %p; ANY>]>",
+                Rule::Name, "%p; ANY"},
         Refused{"ampersandInEntityValue", "<!DOCTYPE a [<!ENTITY e 'a & b'>]>", Rule::Name, " b'"},
         Refused{"referenceWithoutSemicolon", "<!DOCTYPE a [<!ENTITY e '&b c'>]>", Rule::Reference, " c'"},
-        Refused{"characterReferenceNotChar", "<!DOCTYPE a [<!ENTITY e '&#0000000;'>]>", Rule::Character, "&#0"},
+        Refused{"characterReferenceNotChar", "<!DOCTYPE a [<!ENTITY e '&#0000000;'>]>", Rule::Character,
+                "&#0"},
         Refused{"characterReferenceForm", "<!DOCTYPE a [<!ENTITY e '&#X41;'>]>", Rule::Reference, "&#X"},
         Refused{"controlInEntityValue", "<!DOCTYPE a [<!ENTITY e 'a\x01'>]>", Rule::Character, "\x01"},
         Refused{"invalidUtf8InComment", "<!DOCTYPE a [<!-- \xC3( -->]>", Rule::Encoding, "\xC3("},
         Refused{"doubleHyphenInComment", "<!DOCTYPE a [<!-- a--b -->]>", Rule::Syntax, "--b"},
         Refused{"commentEndingInHyphen", "<!DOCTYPE a [<!-- a --->]>", Rule::Syntax, "--->"},
         Refused{"xmlTarget", "<!DOCTYPE a [<?XmL v?>]>", Rule::Declaration, "XmL"},
-        Refused{"parameterNdata", "<!DOCTYPE a [<!ENTITY % p SYSTEM 's' NDATA n>]>", Rule::Declaration, "NDATA"},
+        Refused{"parameterNdata", "<!DOCTYPE a [<!ENTITY % p SYSTEM 's' NDATA n>]>", Rule::Declaration,
+                "NDATA"},
         Refused{"noSpaceAfterPercent", "<!DOCTYPE a [<!ENTITY %p 'x'>]>", Rule::Syntax, "p 'x'"},
         Refused{"ltAsCharacter", "<!DOCTYPE a [<!ENTITY lt '&#60;'>]>", Rule::Entity, "<!ENTITY lt"},
         Refused{"ampExternal", "<!DOCTYPE a [<!ENTITY amp SYSTEM 'a'>]>", Rule::Entity, "<!ENTITY amp"},
@@ -235,13 +247,13 @@ TEST_P(UndeclaredReferences, AreAnErrorOnlyWhereNothingWasLeftUnread) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dtd, UndeclaredReferences,
-    testing::Values(Undeclared{"noDoctype", "", false, true}, Undeclared{"nameOnly", "<!DOCTYPE a>", false, true},
-                    Undeclared{"internalSubsetOnly", "<!DOCTYPE a [<!ENTITY e 'x'>]>", false, true},
-                    Undeclared{"externalSubset", "<!DOCTYPE a SYSTEM 'a'>", false, false},
-                    Undeclared{"externalSubsetStandalone", "<!DOCTYPE a SYSTEM 'a'>", true, true},
-                    Undeclared{"internalParameterReference", "<!DOCTYPE a [<!ENTITY % p ''>%p;]>", false, false},
-                    Undeclared{"externalParameterStandalone", "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;]>", true,
-                               true}),
+    testing::Values(
+        Undeclared{"noDoctype", "", false, true}, Undeclared{"nameOnly", "<!DOCTYPE a>", false, true},
+        Undeclared{"internalSubsetOnly", "<!DOCTYPE a [<!ENTITY e 'x'>]>", false, true},
+        Undeclared{"externalSubset", "<!DOCTYPE a SYSTEM 'a'>", false, false},
+        Undeclared{"externalSubsetStandalone", "<!DOCTYPE a SYSTEM 'a'>", true, true},
+        Undeclared{"internalParameterReference", "<!DOCTYPE a [<!ENTITY % p ''>%p;]>", false, false},
+        Undeclared{"externalParameterStandalone", "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;]>", true, true}),
     [](const auto& info) { return info.param.name; });
 
 // A default waits for the end of the subset: a later parameter-entity reference means that the
@@ -264,9 +276,10 @@ class NormalizedValues : public testing::TestWithParam<Normalized> {
 protected:
     static void SetUpTestSuite() {
         read_ = new Read;
-        ReadInto(*read_,
-                 "<!DOCTYPE a SYSTEM 'a' [<!ENTITY s ' x  y '><!ENTITY n '&s;&s;'><!ENTITY c '&#38;#xC0;E9.'>"
-                 "<!ENTITY w 'p&u;q'><!ENTITY t 'a\r\nb'><!ENTITY r '&#13;&#10;'><!ENTITY amp '&#38;#38;'>]>");
+        ReadInto(
+            *read_,
+            "<!DOCTYPE a SYSTEM 'a' [<!ENTITY s ' x  y '><!ENTITY n '&s;&s;'><!ENTITY c '&#38;#xC0;E9.'>"
+            "<!ENTITY w 'p&u;q'><!ENTITY t 'a\r\nb'><!ENTITY r '&#13;&#10;'><!ENTITY amp '&#38;#38;'>]>");
     }
     static void TearDownTestSuite() { delete read_; }
     static Read* read_;
@@ -282,20 +295,22 @@ TEST_P(NormalizedValues, FollowTheirType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dtd, NormalizedValues,
-    testing::Values(
-        Normalized{"plain", "abc", true, "abc"}, Normalized{"empty", "", false, ""},
-        Normalized{"lineEndsAreOneSpace", "a\r\nb\rc\nd\te", true, "a b c d e"},
-        Normalized{"characterReferencesAsThey", "&#10;&#x9;&#13;&#32;&#x0000000C0;", true, "\n\t\r \xC3\x80"},
-        Normalized{"predefined", "&lt;&gt;&amp;&apos;&quot;", true, "<>&'\""},
-        Normalized{"entitiesRecursively", "[&n;]", true, "[ x  y  x  y ]"},
-        Normalized{"tokenizedCollapsed", "  [&n;]\t ", false, "[ x y x y ]"},
-        Normalized{"tokenizedKeepsReferencedLineFeed", " a&#10; b ", false, "a\n b"},
-        Normalized{"referenceBuiltOfTwo", "&c;", true, "\xC3\x80" "E9."},
-        Normalized{"undeclaredThroughEntityStaysAsWritten", "&w;", true, "p&u;q"},
-        Normalized{"undeclaredStaysAsWritten", "&u;", true, "&u;"},
-        Normalized{"entityLineEndsNormalisedWhenDeclared", "&t;", true, "a b"},
-        Normalized{"referencedCrLfAreTwoSpaces", "&r;", true, "  "},
-        Normalized{"predefinedRedeclaredStaysData", "&amp;", true, "&"}),
+    testing::Values(Normalized{"plain", "abc", true, "abc"}, Normalized{"empty", "", false, ""},
+                    Normalized{"lineEndsAreOneSpace", "a\r\nb\rc\nd\te", true, "a b c d e"},
+                    Normalized{"characterReferencesAsThey", "&#10;&#x9;&#13;&#32;&#x0000000C0;", true,
+                               "\n\t\r \xC3\x80"},
+                    Normalized{"predefined", "&lt;&gt;&amp;&apos;&quot;", true, "<>&'\""},
+                    Normalized{"entitiesRecursively", "[&n;]", true, "[ x  y  x  y ]"},
+                    Normalized{"tokenizedCollapsed", "  [&n;]\t ", false, "[ x y x y ]"},
+                    Normalized{"tokenizedKeepsReferencedLineFeed", " a&#10; b ", false, "a\n b"},
+                    Normalized{"referenceBuiltOfTwo", "&c;", true,
+                               "\xC3\x80"
+                               "E9."},
+                    Normalized{"undeclaredThroughEntityStaysAsWritten", "&w;", true, "p&u;q"},
+                    Normalized{"undeclaredStaysAsWritten", "&u;", true, "&u;"},
+                    Normalized{"entityLineEndsNormalisedWhenDeclared", "&t;", true, "a b"},
+                    Normalized{"referencedCrLfAreTwoSpaces", "&r;", true, "  "},
+                    Normalized{"predefinedRedeclaredStaysData", "&amp;", true, "&"}),
     [](const auto& info) { return info.param.name; });
 
 struct RefusedValue {
@@ -320,7 +335,8 @@ TEST_P(RefusedValues, NameTheRule) {
     } catch (const NotWellFormed& error) {
         EXPECT_EQ(error.rule, GetParam().rule) << error.what;
         ASSERT_TRUE(error.at >= literal.data() && error.at < literal.data() + literal.size()) << error.what;
-        EXPECT_EQ(static_cast<std::size_t>(error.at - literal.data()), literal.find(GetParam().at)) << error.what;
+        EXPECT_EQ(static_cast<std::size_t>(error.at - literal.data()), literal.find(GetParam().at))
+            << error.what;
     }
 }
 
@@ -347,13 +363,18 @@ INSTANTIATE_TEST_SUITE_P(
     Dtd, RefusedValues,
     testing::Values(
         RefusedValue{"lessThan", "<!DOCTYPE a>", "a<b", Rule::Attribute, "<b"},
-        RefusedValue{"lessThanFromEntity", "<!DOCTYPE a [<!ENTITY e 'x&#60;'>]>", "&e;", Rule::Attribute, "&e;"},
-        RefusedValue{"loneAmpersandFromEntity", "<!DOCTYPE a [<!ENTITY e '&#38;'>]>", "&e;", Rule::Name, "&e;"},
+        RefusedValue{"lessThanFromEntity", "<!DOCTYPE a [<!ENTITY e 'x&#60;'>]>", "&e;", Rule::Attribute,
+                     "&e;"},
+        RefusedValue{"loneAmpersandFromEntity", "<!DOCTYPE a [<!ENTITY e '&#38;'>]>", "&e;", Rule::Name,
+                     "&e;"},
         RefusedValue{"undeclared", "<!DOCTYPE a>", "x&u;", Rule::Reference, "&u;"},
-        RefusedValue{"undeclaredThroughEntity", "<!DOCTYPE a [<!ENTITY e 'p&u;q'>]>", "&e;", Rule::Reference, "&e;"},
+        RefusedValue{"undeclaredThroughEntity", "<!DOCTYPE a [<!ENTITY e 'p&u;q'>]>", "&e;", Rule::Reference,
+                     "&e;"},
         RefusedValue{"external", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e'>]>", "&e;", Rule::Reference, "&e;"},
-        RefusedValue{"unparsed", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e' NDATA n>]>", "&e;", Rule::Reference, "&e;"},
-        RefusedValue{"recursion", "<!DOCTYPE a [<!ENTITY e '&f;'><!ENTITY f '&e;'>]>", "&e;", Rule::Entity, "&e;"},
+        RefusedValue{"unparsed", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e' NDATA n>]>", "&e;", Rule::Reference,
+                     "&e;"},
+        RefusedValue{"recursion", "<!DOCTYPE a [<!ENTITY e '&f;'><!ENTITY f '&e;'>]>", "&e;", Rule::Entity,
+                     "&e;"},
         RefusedValue{"nameCharacter", "<!DOCTYPE a SYSTEM 'x'>", "&a\xC3\x97;", Rule::Name, "\xC3\x97"},
         RefusedValue{"noSemicolon", "<!DOCTYPE a SYSTEM 'x'>", "&a b", Rule::Reference, " b"},
         RefusedValue{"characterReferenceNotChar", "<!DOCTYPE a>", "&#xFFFE;", Rule::Character, "&#"},
@@ -381,6 +402,56 @@ TEST(Dtd, BoundIsTheSameWhateverCharactersTheEntityHolds) {
     NormalizeAttribute("&e" + std::to_string(kMaxEntityDepth - 1) + ";", true, read.dtd, out);
     EXPECT_EQ(out, "x");
 }
+
+// Whole documents through the reader: what the DOCTYPE gives the rest of the document.
+struct InDocument {
+    const char* name;
+    std::string document;
+    bool standalone;
+    // The value of the root's attribute x, or, for a refused document, the rule and where.
+    std::string value;
+    std::optional<Rule> rule = std::nullopt;
+};
+
+class DoctypeInDocument : public testing::TestWithParam<InDocument> {};
+
+TEST_P(DoctypeInDocument, GivesTheValuesOrTheMistake) {
+    const InDocument& param = GetParam();
+    const std::string& text = param.document;
+    Tree tree;
+    try {
+        ParseDocument(text.data(), text.data() + text.size(), 0, param.standalone, tree);
+        ASSERT_FALSE(param.rule.has_value()) << "accepted " << text;
+        const Attribute* x = tree.FindAttribute(tree.Root(), "x");
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->Value(), param.value);
+    } catch (const NotWellFormed& error) {
+        ASSERT_TRUE(param.rule.has_value()) << error.what;
+        EXPECT_EQ(error.rule, *param.rule) << error.what;
+        EXPECT_EQ(static_cast<std::size_t>(error.at - text.data()), text.find(param.value)) << error.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dtd, DoctypeInDocument,
+    testing::Values(
+        InDocument{"checkedAfterUnreadParameterEntity",
+                   "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.ent'>%p;<!ATTLIST a x CDATA '<'>]><a/>", false, "<'",
+                   Rule::Attribute},
+        InDocument{"referenceNameByTheFifthEdition", "<!DOCTYPE a SYSTEM 'x'><a x='&a\xC3\x97;'/>", false,
+                   "\xC3\x97", Rule::Name},
+        InDocument{"undeclaredThroughEntityStaysAsWritten",
+                   "<!DOCTYPE a SYSTEM 'x' [<!ENTITY e 'p&u;q'>]><a x='&e;'/>", false, "p&u;q"},
+        InDocument{"undeclaredWhereNothingIsUnread", "<!DOCTYPE a [<!ENTITY e 'x'>]><a x='&u;'/>", false,
+                   "&u;'", Rule::Reference},
+        InDocument{"lessThanFromEntity", "<!DOCTYPE a [<!ENTITY e '&#60;'>]><a x='&e;'/>", false, "&e;'",
+                   Rule::Attribute},
+        InDocument{"defaultSupplied", "<!DOCTYPE a [<!ATTLIST a x NMTOKENS ' b  c '>]><a/>", false, "b c"},
+        InDocument{"tokenizedValueNormalised", "<!DOCTYPE a [<!ATTLIST a x NMTOKEN #IMPLIED>]><a x='  b '/>",
+                   false, "b"},
+        InDocument{"internalParameterEntityReadWhenStandalone",
+                   "<!DOCTYPE a [<!ENTITY % p '<!ATTLIST a x CDATA \"d\">'>%p;]><a/>", true, "d"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kvzdll
