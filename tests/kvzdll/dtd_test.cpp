@@ -195,6 +195,22 @@ TEST(Dtd, KeepsEntitiesWithTheFirstDeclarationBinding) {
     EXPECT_EQ(read.dtd.General("f"), nullptr);
 }
 
+// A parameter entity's text lives only while it is read: what it declares points at the reference,
+// and what it holds is no document text whose line ends would be normalised.
+TEST(Dtd, KeepsWhatAParameterEntityDeclaresAtItsReference) {
+    Read read;
+    ReadInto(read,
+             "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"a&#13;&#10;b\"><!ATTLIST a x CDATA \"d\">'> %p;]>");
+    const Entity* e = read.dtd.General("e");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->name, "e");
+    EXPECT_EQ(e->text, "a\r\nb");
+    EXPECT_EQ(e->declaredAt, read.text.data() + read.text.find("%p;"));
+    ASSERT_EQ(read.dtd.Attributes("a").size(), 1u);
+    EXPECT_EQ(read.dtd.Attributes("a")[0].name, "x");
+    EXPECT_EQ(read.dtd.Attributes("a")[0].value, "d");
+}
+
 TEST(Dtd, KeepsAttributeDefinitionsInOrderNormalisedForTheirType) {
     Read read;
     ReadInto(read,
@@ -274,22 +290,18 @@ struct Normalized {
 
 class NormalizedValues : public testing::TestWithParam<Normalized> {
 protected:
-    static void SetUpTestSuite() {
-        read_ = new Read;
+    void SetUp() override {
         ReadInto(
-            *read_,
+            read_,
             "<!DOCTYPE a SYSTEM 'a' [<!ENTITY s ' x  y '><!ENTITY n '&s;&s;'><!ENTITY c '&#38;#xC0;E9.'>"
             "<!ENTITY w 'p&u;q'><!ENTITY t 'a\r\nb'><!ENTITY r '&#13;&#10;'><!ENTITY amp '&#38;#38;'>]>");
     }
-    static void TearDownTestSuite() { delete read_; }
-    static Read* read_;
+    Read read_;
 };
-
-Read* NormalizedValues::read_ = nullptr;
 
 TEST_P(NormalizedValues, FollowTheirType) {
     std::string out = "left over";
-    NormalizeAttribute(GetParam().literal, GetParam().cdata, read_->dtd, out);
+    NormalizeAttribute(GetParam().literal, GetParam().cdata, read_.dtd, out);
     EXPECT_EQ(out, GetParam().value);
 }
 
