@@ -40,7 +40,7 @@ public:
             out_.append(run, at);
             if (at == end) break;
             switch (*at) {
-                case '<': Refuse(at, Rule::Attribute, "'<' in an attribute value");
+                case '<': Refuse(at, Rule::kAttribute, "'<' in an attribute value");
                 case '&': at = Reference(at, end, depth); break;
                 case '\r':
                     out_ += ' ';
@@ -64,7 +64,7 @@ private:
         const std::string_view name = ReadName(at + 1, end, "the entity reference");
         const char* close = name.data() + name.size();
         if (close == end || *close != ';')
-            Refuse(close, Rule::Reference, "the entity reference needs its ';'");
+            Refuse(close, Rule::kReference, "the entity reference needs its ';'");
         const char* next = close + 1;
         if (const char c = Predefined(name)) {
             out_ += c;
@@ -75,22 +75,22 @@ private:
             if (firstUndeclared_ != nullptr) {
                 if (*firstUndeclared_ == nullptr) *firstUndeclared_ = at;
             } else if (dtd_.UndeclaredIsError()) {
-                Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
+                Refuse(at, Rule::kReference, "the entity " + Quoted(name) + " is not declared");
             }
             out_.append(at, next);
             return next;
         }
         // WFC: Parsed Entity and WFC: No External Entity References.
         if (entity->unparsed)
-            Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
+            Refuse(at, Rule::kReference, "a reference to the unparsed entity " + Quoted(name));
         if (entity->external) {
-            Refuse(at, Rule::Reference,
+            Refuse(at, Rule::kReference,
                    "a reference to the external entity " + Quoted(name) + " in an attribute value");
         }
         // WFC: No Recursion.
         for (int open = 0; open < depth; ++open) {
             if (open_[open] == entity)
-                Refuse(at, Rule::Entity, "the entity " + Quoted(name) + " refers to itself");
+                Refuse(at, Rule::kEntity, "the entity " + Quoted(name) + " refers to itself");
         }
         dtd_.Budget().Spend(entity->text.size(), depth + 1, at);
         open_[depth] = entity;

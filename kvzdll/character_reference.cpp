@@ -35,14 +35,14 @@ char32_t ReadCharacterReference(const char* begin, const char* end, const char*&
         }
     }
     if (at == digits || at == end || *at != ';') {
-        Refuse(begin, Rule::Reference,
+        Refuse(begin, Rule::kReference,
                hex ? "a character reference \"&#x\" needs hexadecimal digits and ';'"
                    : "a character reference \"&#\" needs decimal digits and ';'");
     }
     if (tooLarge || !IsXmlChar(code)) {
         char hexCode[16];
         std::snprintf(hexCode, sizeof hexCode, "U+%04X", static_cast<unsigned>(code));
-        Refuse(begin, Rule::Character,
+        Refuse(begin, Rule::kCharacter,
                tooLarge ? std::string("the character reference is beyond U+10FFFF")
                         : "the character reference is to " + std::string(hexCode) + ", not an XML character");
     }

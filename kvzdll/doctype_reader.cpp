@@ -69,10 +69,10 @@ public:
         if (Peek(at) == '[') {
             at = Space(Subset(at + 1, true) + 1);
         }
-        if (Peek(at) != '>') Refuse(at, Rule::Declaration, "the document type declaration needs its '>'");
+        if (Peek(at) != '>') Refuse(at, Rule::kDeclaration, "the document type declaration needs its '>'");
         // WFC: Entity Declared, for default values, once the whole subset says whether it holds.
         if (firstUndeclared_ != nullptr && dtd_.UndeclaredIsError()) {
-            Refuse(firstUndeclared_, Rule::Reference, "an entity in a default value is not declared");
+            Refuse(firstUndeclared_, Rule::kReference, "an entity in a default value is not declared");
         }
         return at + 1;
     }
@@ -89,14 +89,15 @@ private:
     const char* RequiredSpace(const char* at, std::string_view where) const {
         const char* after = Space(at);
         if (Peek(after) == '>')
-            Refuse(after, Rule::Declaration,
+            Refuse(after, Rule::kDeclaration,
                    "the declaration ends where more must follow " + std::string(where));
-        if (after == at) Refuse(at, Rule::Syntax, "a space is needed " + std::string(where));
+        if (after == at) Refuse(at, Rule::kSyntax, "a space is needed " + std::string(where));
         return after;
     }
 
     const char* Expect(const char* at, char c, std::string_view what) const {
-        if (Peek(at) != c) Refuse(at, Rule::Syntax, std::string(what) + " needs '" + std::string(1, c) + "'");
+        if (Peek(at) != c)
+            Refuse(at, Rule::kSyntax, std::string(what) + " needs '" + std::string(1, c) + "'");
         return at + 1;
     }
 
@@ -122,7 +123,7 @@ private:
         for (;;) {
             at = Space(at);
             if (at == end_) {
-                if (internal) Refuse(at, Rule::Declaration, "the internal subset needs its ']'");
+                if (internal) Refuse(at, Rule::kDeclaration, "the internal subset needs its ']'");
                 return at;
             }
             if (*at == ']' && internal) return at;
@@ -141,9 +142,9 @@ private:
             } else if (StartsWith(at, end_, "<!NOTATION")) {
                 at = NotationDeclaration(at);
             } else if (StartsWith(at, end_, "<![")) {
-                Refuse(at, Rule::Declaration, "a conditional section may not stand in the internal subset");
+                Refuse(at, Rule::kDeclaration, "a conditional section may not stand in the internal subset");
             } else {
-                Refuse(at, Rule::Declaration,
+                Refuse(at, Rule::kDeclaration,
                        "a markup declaration, a comment, a processing instruction or a "
                        "parameter-entity reference must stand here");
             }
@@ -157,12 +158,12 @@ private:
         const char* reference = at;
         at = Name(at + 1, "the parameter-entity reference");
         const std::string_view name = name_;
-        if (Peek(at) != ';') Refuse(at, Rule::Reference, "the parameter-entity reference needs its ';'");
+        if (Peek(at) != ';') Refuse(at, Rule::kReference, "the parameter-entity reference needs its ';'");
         dtd_.unread_ = true;
         const auto found = parameters_.find(name);
         if (found == parameters_.end()) {
             if (dtd_.standalone_)
-                Refuse(reference, Rule::Reference,
+                Refuse(reference, Rule::kReference,
                        "the parameter entity " + Quoted(name) + " is not declared");
             processing_ = dtd_.standalone_;
         } else if (found->second.external) {
@@ -181,7 +182,8 @@ private:
     void Include(const Parameter& entity, std::string_view name, const char* reference) {
         for (const std::string_view open : open_) {
             if (open == name)
-                Refuse(reference, Rule::Entity, "the parameter entity " + Quoted(name) + " refers to itself");
+                Refuse(reference, Rule::kEntity,
+                       "the parameter entity " + Quoted(name) + " refers to itself");
         }
         dtd_.budget_.Spend(entity.text.size(), static_cast<int>(open_.size()) + 1, reference);
         if (open_.empty()) outermost_ = reference;
@@ -204,13 +206,13 @@ private:
         at += 4;
         for (;;) {
             at = SkipPlain(at, end_, kCommentStops);
-            if (at == end_) Refuse(at, Rule::Syntax, "the comment needs its \"-->\"");
+            if (at == end_) Refuse(at, Rule::kSyntax, "the comment needs its \"-->\"");
             if (*at != '-') {
                 at = CheckedCharacter(at, end_);
             } else if (Peek(at + 1) != '-') {
                 ++at;
             } else {
-                if (Peek(at + 2) != '>') Refuse(at, Rule::Syntax, "\"--\" may not stand inside a comment");
+                if (Peek(at + 2) != '>') Refuse(at, Rule::kSyntax, "\"--\" may not stand inside a comment");
                 return at + 3;
             }
         }
@@ -222,14 +224,14 @@ private:
         at = Name(target, "the processing instruction's target");
         if (name_.size() == 3 && (name_[0] | 0x20) == 'x' && (name_[1] | 0x20) == 'm' &&
             (name_[2] | 0x20) == 'l') {
-            Refuse(target, Rule::Declaration,
+            Refuse(target, Rule::kDeclaration,
                    "an XML declaration may stand only at the start of the document");
         }
         if (StartsWith(at, end_, "?>")) return at + 2;
         at = RequiredSpace(at, "after the processing instruction's target");
         for (;;) {
             at = SkipPlain(at, end_, kInstructionStops);
-            if (at == end_) Refuse(at, Rule::Syntax, "the processing instruction needs its \"?>\"");
+            if (at == end_) Refuse(at, Rule::kSyntax, "the processing instruction needs its \"?>\"");
             if (*at != '?') {
                 at = CheckedCharacter(at, end_);
             } else if (Peek(at + 1) == '>') {
@@ -243,7 +245,7 @@ private:
     // The declaration's '>' after S?.
     const char* Close(const char* at, std::string_view what) {
         at = Space(at);
-        if (Peek(at) != '>') Refuse(at, Rule::Declaration, "the " + std::string(what) + " needs its '>'");
+        if (Peek(at) != '>') Refuse(at, Rule::kDeclaration, "the " + std::string(what) + " needs its '>'");
         return at + 1;
     }
 
@@ -259,7 +261,7 @@ private:
             const char* inside = Space(at + 1);
             at = StartsWith(inside, end_, "#PCDATA") ? Mixed(inside + 7) : Children(inside);
         } else {
-            Refuse(at, Rule::Declaration, "a content model must be EMPTY, ANY or one in parentheses");
+            Refuse(at, Rule::kDeclaration, "a content model must be EMPTY, ANY or one in parentheses");
         }
         return Close(at, "element type declaration");
     }
@@ -270,13 +272,13 @@ private:
         for (;;) {
             at = Space(at);
             if (Peek(at) == ')') break;
-            if (Peek(at) != '|') Refuse(at, Rule::Syntax, "mixed content needs '|' or ')' here");
+            if (Peek(at) != '|') Refuse(at, Rule::kSyntax, "mixed content needs '|' or ')' here");
             at = Name(Space(at + 1), "an element type in mixed content");
             names = true;
         }
         ++at;
         if (Peek(at) == '*') return at + 1;
-        if (names) Refuse(at, Rule::Syntax, "mixed content with element types must end with \")*\"");
+        if (names) Refuse(at, Rule::kSyntax, "mixed content with element types must end with \")*\"");
         return at;
     }
 
@@ -304,9 +306,9 @@ private:
                     continue;
                 }
                 if (c != '|' && c != ',')
-                    Refuse(at, Rule::Syntax, "the content model needs ',', '|' or ')' here");
+                    Refuse(at, Rule::kSyntax, "the content model needs ',', '|' or ')' here");
                 if (separators.back() != '\0' && separators.back() != c) {
-                    Refuse(at, Rule::Syntax, "one group of a content model may not mix ',' and '|'");
+                    Refuse(at, Rule::kSyntax, "one group of a content model may not mix ',' and '|'");
                 }
                 separators.back() = c;
                 ++at;
@@ -329,7 +331,7 @@ private:
             const char* afterSpace = Space(at);
             if (Peek(afterSpace) == '>') return afterSpace + 1;
             if (afterSpace == at)
-                Refuse(at, Rule::Syntax, "a space is needed before an attribute definition");
+                Refuse(at, Rule::kSyntax, "a space is needed before an attribute definition");
             at = AttributeDefinition(element, afterSpace);
         }
     }
@@ -351,7 +353,7 @@ private:
             } else if (StartsWith(keyword, end_, "FIXED")) {
                 at = DefaultValue(RequiredSpace(keyword + 5, "after \"#FIXED\""), cdata, value);
             } else {
-                Refuse(at, Rule::Declaration, "a default must be #REQUIRED, #IMPLIED, #FIXED or a value");
+                Refuse(at, Rule::kDeclaration, "a default must be #REQUIRED, #IMPLIED, #FIXED or a value");
             }
         } else {
             at = DefaultValue(at, cdata, value);
@@ -372,7 +374,7 @@ private:
         cdata = type == "CDATA";
         if (!cdata && type != "ID" && type != "IDREF" && type != "IDREFS" && type != "ENTITY" &&
             type != "ENTITIES" && type != "NMTOKEN" && type != "NMTOKENS") {
-            Refuse(word, Rule::Declaration,
+            Refuse(word, Rule::kDeclaration,
                    "an attribute type must be CDATA, a tokenized type or an enumeration");
         }
         return at;
@@ -395,7 +397,7 @@ private:
     // to entities declared before it), the value kept normalised for its type.
     const char* DefaultValue(const char* at, bool cdata, std::optional<std::string_view>& value) {
         const char quote = Peek(at);
-        if (quote != '"' && quote != '\'') Refuse(at, Rule::Syntax, "the default value needs its quotes");
+        if (quote != '"' && quote != '\'') Refuse(at, Rule::kSyntax, "the default value needs its quotes");
         const std::string_view literal = Literal(at);
         NormalizeAttribute(literal, cdata, dtd_, scratch_, firstUndeclared_);
         if (firstUndeclared_ != nullptr) firstUndeclared_ = InDocument(firstUndeclared_);
@@ -410,7 +412,7 @@ private:
         at = begin;
         for (;;) {
             at = SkipPlain(at, end_, stops);
-            if (at == end_) Refuse(begin - 1, Rule::Syntax, "the literal needs its closing quote");
+            if (at == end_) Refuse(begin - 1, Rule::kSyntax, "the literal needs its closing quote");
             if (*at == begin[-1]) return {begin, static_cast<std::size_t>(at - begin)};
             at = CheckedCharacter(at, end_);
         }
@@ -420,7 +422,7 @@ private:
     const char* ExternalId(const char* at, bool publicOnly) {
         const bool system = StartsWith(at, end_, "SYSTEM");
         if (!system && !StartsWith(at, end_, "PUBLIC")) {
-            Refuse(at, Rule::Declaration, "an external identifier must start with SYSTEM or PUBLIC");
+            Refuse(at, Rule::kDeclaration, "an external identifier must start with SYSTEM or PUBLIC");
         }
         at = RequiredSpace(at + 6, system ? "after \"SYSTEM\"" : "after \"PUBLIC\"");
         if (!system) {
@@ -431,7 +433,7 @@ private:
             at = RequiredSpace(at, "between the public and the system literal");
         }
         const char quote = Peek(at);
-        if (quote != '"' && quote != '\'') Refuse(at, Rule::Syntax, "the system literal needs its quotes");
+        if (quote != '"' && quote != '\'') Refuse(at, Rule::kSyntax, "the system literal needs its quotes");
         const std::string_view literal = Literal(at);
         return literal.data() + literal.size() + 1;
     }
@@ -439,11 +441,12 @@ private:
     // [12] PubidLiteral.
     const char* PublicLiteral(const char* at) const {
         const char quote = Peek(at);
-        if (quote != '"' && quote != '\'') Refuse(at, Rule::Syntax, "the public identifier needs its quotes");
+        if (quote != '"' && quote != '\'')
+            Refuse(at, Rule::kSyntax, "the public identifier needs its quotes");
         for (++at; Peek(at) != quote; ++at) {
-            if (at == end_) Refuse(at, Rule::Syntax, "the public identifier needs its closing quote");
+            if (at == end_) Refuse(at, Rule::kSyntax, "the public identifier needs its closing quote");
             if (!IsPubidChar(*at))
-                Refuse(at, Rule::Character, "a character that a public identifier may not hold");
+                Refuse(at, Rule::kCharacter, "a character that a public identifier may not hold");
         }
         return at + 1;
     }
@@ -466,7 +469,7 @@ private:
             const char* afterSpace = Space(at);
             if (afterSpace > at && StartsWith(afterSpace, end_, "NDATA")) {
                 if (parameter)
-                    Refuse(afterSpace, Rule::Declaration, "a parameter entity may not be unparsed (NDATA)");
+                    Refuse(afterSpace, Rule::kDeclaration, "a parameter entity may not be unparsed (NDATA)");
                 at = Name(RequiredSpace(afterSpace + 5, "after \"NDATA\""), "the notation");
                 entity.unparsed = true;
             }
@@ -516,7 +519,7 @@ private:
             }
         }
         if (!allowed) {
-            Refuse(declaration, Rule::Entity,
+            Refuse(declaration, Rule::kEntity,
                    "the predefined entity " + Quoted(entity.name) +
                        " may be declared only as its character escaped");
         }
@@ -533,13 +536,13 @@ private:
             const char* run = at;
             at = SkipPlain(at, end_, stops);
             value_.append(run, at);
-            if (at == end_) Refuse(open, Rule::Syntax, "the entity value needs its closing quote");
+            if (at == end_) Refuse(open, Rule::kSyntax, "the entity value needs its closing quote");
             const char c = *at;
             if (c == quote) return at + 1;
             if (c == '%') {
                 // WFC: PEs in Internal Subset.
                 Refuse(
-                    at, Rule::Reference,
+                    at, Rule::kReference,
                     "a parameter-entity reference may not stand inside a declaration of the internal subset");
             }
             if (c == '&') {
@@ -551,7 +554,7 @@ private:
                 }
                 const std::string_view name = ReadName(at + 1, end_, "the entity reference");
                 const char* close = name.data() + name.size();
-                if (Peek(close) != ';') Refuse(close, Rule::Reference, "the entity reference needs its ';'");
+                if (Peek(close) != ';') Refuse(close, Rule::kReference, "the entity reference needs its ';'");
                 value_.append(at, close + 1);
                 at = close + 1;
             } else if (c == '\r' && open_.empty()) {

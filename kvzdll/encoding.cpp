@@ -151,7 +151,7 @@ DecodedText Convert(std::string_view text, const Converter& converter, std::stri
         }
         block.get()[done] = '\0';
         FailOnRule(fileName, std::string_view(block.get(), done),
-                   NotWellFormed{block.get() + done, Rule::Encoding,
+                   NotWellFormed{block.get() + done, Rule::kEncoding,
                                  "the bytes here are not valid " + std::string(shownName)});
     }
     char* converted = block.get();
@@ -206,13 +206,13 @@ DecodedText Decode(FileContents contents, const char* fileName) {
         const std::optional<std::string_view> name = declaration.encoding;
         if (start.family != Family::kUtf8 && start.byteOrderMark == 0 && !name) {
             // 4.3.3: only UTF-8 may go without both.
-            Refuse(declared.data(), Rule::Encoding,
+            Refuse(declared.data(), Rule::kEncoding,
                    std::string("the file is ") + FamilyName(start.family) +
                        " with neither a byte order mark nor an encoding declaration");
         }
         if (name && (!Fits(start.family, *name) || (start.family == Family::kUtf8 &&
                                                     start.byteOrderMark != 0 && !SameName(*name, "UTF-8")))) {
-            Refuse(declaration.encodingAt, Rule::Encoding,
+            Refuse(declaration.encodingAt, Rule::kEncoding,
                    "the encoding " + Quoted(*name) + " contradicts the file, which begins as " +
                        FamilyName(start.family));
         }
@@ -236,7 +236,7 @@ DecodedText Decode(FileContents contents, const char* fileName) {
     if (!converter) {
         FailOnRule(
             fileName, declared,
-            NotWellFormed{declaration.encodingAt, Rule::Encoding, "unsupported encoding " + Quoted(name)});
+            NotWellFormed{declaration.encodingAt, Rule::kEncoding, "unsupported encoding " + Quoted(name)});
     }
     DecodedText decoded = Convert(std::string_view(text, size), converter, name, fileName);
     decoded.standalone = declaration.standalone;

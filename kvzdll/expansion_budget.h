@@ -28,10 +28,11 @@ public:
     // entities (1 for a reference in the document itself); refuses it beyond either bound.
     void Spend(std::size_t bytes, int depth, const char* at) {
         if (depth > kMaxEntityDepth) {
-            Refuse(at, Rule::Entity,
+            Refuse(at, Rule::kEntity,
                    "entity references nested more than " + std::to_string(kMaxEntityDepth) + " deep");
         }
-        if (bytes > left_) Refuse(at, Rule::Entity, "entity references expand the document beyond its bound");
+        if (bytes > left_)
+            Refuse(at, Rule::kEntity, "entity references expand the document beyond its bound");
         left_ -= bytes;
     }
 

@@ -24,15 +24,15 @@ namespace {
 
 const char* RuleWord(Rule rule) {
     switch (rule) {
-        case Rule::Encoding: return "encoding";
-        case Rule::Character: return "character";
-        case Rule::Name: return "name";
-        case Rule::Syntax: return "syntax";
-        case Rule::Declaration: return "declaration";
-        case Rule::Reference: return "reference";
-        case Rule::Entity: return "entity";
-        case Rule::Attribute: return "attribute";
-        case Rule::Element: return "element";
+        case Rule::kEncoding: return "encoding";
+        case Rule::kCharacter: return "character";
+        case Rule::kName: return "name";
+        case Rule::kSyntax: return "syntax";
+        case Rule::kDeclaration: return "declaration";
+        case Rule::kReference: return "reference";
+        case Rule::kEntity: return "entity";
+        case Rule::kAttribute: return "attribute";
+        case Rule::kElement: return "element";
     }
     return "syntax";
 }

@@ -11,15 +11,15 @@ namespace kvzdll {
 // Which kind of rule is broken: a word that stays the same from release to release, so that
 // tests and callers may rely on it where they may not rely on the wording.
 enum class Rule {
-    Encoding,     // the encoding: detection, declaration, bytes not valid in it
-    Character,    // a character that XML does not allow where it stands
-    Name,         // a name that is not an XML Name, or no name where one belongs
-    Syntax,       // markup that matches no production: a missing quote, '=', '>', space...
-    Declaration,  // the XML declaration, the DOCTYPE or a declaration of the internal subset
-    Reference,    // a character or entity reference: its form, its target, where it stands
-    Entity,       // an entity's declaration or replacement text, recursion, expansion bounds
-    Attribute,    // attributes: repeated names, '<' in a value
-    Element,      // elements: end tags that do not match, no root, a second root, text outside it
+    kEncoding,     // the encoding: detection, declaration, bytes not valid in it
+    kCharacter,    // a character that XML does not allow where it stands
+    kName,         // a name that is not an XML Name, or no name where one belongs
+    kSyntax,       // markup that matches no production: a missing quote, '=', '>', space...
+    kDeclaration,  // the XML declaration, the DOCTYPE or a declaration of the internal subset
+    kReference,    // a character or entity reference: its form, its target, where it stands
+    kEntity,       // an entity's declaration or replacement text, recursion, expansion bounds
+    kAttribute,    // attributes: repeated names, '<' in a value
+    kElement,      // elements: end tags that do not match, no root, a second root, text outside it
 };
 
 struct NotWellFormed {

@@ -14,12 +14,12 @@ const char* CheckedCharacterSlowly(const char* at, const char* end) {
     if (code == kInvalid) {
         char byte[8];
         std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*at)));
-        Refuse(at, Rule::Encoding, "the byte " + std::string(byte) + " is not valid UTF-8 here");
+        Refuse(at, Rule::kEncoding, "the byte " + std::string(byte) + " is not valid UTF-8 here");
     }
     if (!IsXmlChar(code)) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-        Refuse(at, Rule::Character, std::string(hex) + " is not an XML character");
+        Refuse(at, Rule::kCharacter, std::string(hex) + " is not an XML character");
     }
     return at + next;
 }

@@ -26,9 +26,11 @@ struct StopBytes {
 constexpr StopBytes MakeStops(std::string_view special) {
     StopBytes bytes;
     bytes.lineSpace = special.find('\n') != std::string_view::npos;
-    for (int b = 0; b < 256; ++b) bytes.stops[b] = b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r');
+    for (int b = 0; b < 256; ++b)
+        bytes.stops[b] = b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r');
     for (const char c : special) bytes.stops[static_cast<unsigned char>(c)] = true;
-    for (std::size_t i = 0; i < bytes.special.size(); ++i) bytes.special[i] = special[i < special.size() ? i : 0];
+    for (std::size_t i = 0; i < bytes.special.size(); ++i)
+        bytes.special[i] = special[i < special.size() ? i : 0];
     return bytes;
 }
 
@@ -57,8 +59,9 @@ inline const char* SkipPlain(const char* at, const char* end, const StopBytes& s
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         __m128i controls = _mm_cmplt_epi8(v, control);
         if (!stops.lineSpace) {
-            const __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
-                                               _mm_cmpeq_epi8(v, carriageReturn));
+            const __m128i space =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed)),
+                             _mm_cmpeq_epi8(v, carriageReturn));
             controls = _mm_andnot_si128(space, controls);
         }
         const __m128i found = _mm_or_si128(

@@ -62,6 +62,22 @@ Tree::Tree() {
     nodes_.push_back({.text = nullptr, .size = 0, .parent = kNoNode, .kind = NodeKind::kDocument});
 }
 
+void Tree::Clear() noexcept {
+    // Shrinking allocates nothing that could fail: the document node stays where it is.
+    nodes_.resize(1);
+    nodes_[kDocumentNode] = {.text = nullptr, .size = 0, .parent = kNoNode, .kind = NodeKind::kDocument};
+    nodes_.shrink_to_fit();
+    attributes_.clear();
+    attributes_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    arena_ = Arena();
+    open_ = kDocumentNode;
+    free_ = kNoNode;
+    deadAttributes_ = 0;
+    deadBytes_ = 0;
+}
+
 void Tree::Keep(Block block) { blocks_.push_back(std::move(block)); }
 
 std::string_view Tree::Copy(std::string_view text) { return arena_.Copy(text); }

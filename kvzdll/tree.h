@@ -45,11 +45,17 @@ class Tree {
 public:
     Tree();
 
-    // Building, in document order. Every view handed over must stay valid as long as the tree:
-    // it points into a block given to Keep, into text that Copy returned, or at static text.
+    // Building an empty tree, in document order. Every view handed over must stay valid as long
+    // as the tree: it points into a block given to Keep, into text that Copy returned, or at
+    // static text.
 
     // The tree owns block from now on, so that names and values may stay in the file's bytes.
     void Keep(Block block);
+    // Room for nodes and attributes to come, when the reader can tell how many.
+    void Reserve(std::size_t nodes, std::size_t attributes) {
+        nodes_.reserve(nodes);
+        attributes_.reserve(attributes);
+    }
     // A copy of text that lives as long as the tree.
     std::string_view Copy(std::string_view text);
 
@@ -125,8 +131,8 @@ public:
     }
     // Takes node out with everything it holds; never the document node.
     void Remove(NodeId node);
-    // Back to an empty document, with every block and copy let go.
-    void Clear() { *this = Tree(); }
+    // Back to an empty document, with every block and copy let go; never fails.
+    void Clear() noexcept;
 
 private:
     static constexpr std::uint8_t kLayout = 1;      // a text piece of whitespace written as such

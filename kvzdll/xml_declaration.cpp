@@ -20,14 +20,14 @@ public:
         at_ += 5;  // "<?xml"
         // [24] VersionInfo comes first and must be there.
         if (!Attribute("version"))
-            Refuse(at_, Rule::Declaration, "the XML declaration needs a version first");
+            Refuse(at_, Rule::kDeclaration, "the XML declaration needs a version first");
         declaration.version = Value();
         // [26] VersionNum: "1." and digits.
         const std::string_view version = declaration.version;
         bool digits = version.size() > 2 && version.starts_with("1.");
         for (std::size_t i = 2; digits && i < version.size(); ++i) digits = IsDigit(version[i]);
         if (!digits) {
-            Refuse(version.data(), Rule::Declaration,
+            Refuse(version.data(), Rule::kDeclaration,
                    "version " + Quoted(version) + " is not an XML 1 version (\"1.\" and digits)");
         }
         if (Attribute("encoding")) {
@@ -37,21 +37,21 @@ public:
             for (const char c : name) {
                 valid = valid && (IsLatinLetter(c) || IsDigit(c) || c == '.' || c == '_' || c == '-');
             }
-            if (!valid) Refuse(name.data(), Rule::Encoding, Quoted(name) + " is not an encoding name");
+            if (!valid) Refuse(name.data(), Rule::kEncoding, Quoted(name) + " is not an encoding name");
             declaration.encoding = name;
             declaration.encodingAt = name.data();
         }
         if (Attribute("standalone")) {
             const std::string_view value = Value();
             if (value != "yes" && value != "no") {
-                Refuse(value.data(), Rule::Declaration,
+                Refuse(value.data(), Rule::kDeclaration,
                        "standalone is \"yes\" or \"no\", not " + Quoted(value));
             }
             declaration.standalone = value == "yes";
         }
         SkipSpace();
         if (end_ - at_ < 2 || at_[0] != '?' || at_[1] != '>') {
-            Refuse(at_, Rule::Declaration,
+            Refuse(at_, Rule::kDeclaration,
                    "the XML declaration holds something it may not, or misses its \"?>\"");
         }
         return at_ + 2;
@@ -76,7 +76,7 @@ private:
         // [25] Eq
         SkipSpace();
         if (at_ == end_ || *at_ != '=')
-            Refuse(at_, Rule::Declaration, "'=' expected after " + std::string(name));
+            Refuse(at_, Rule::kDeclaration, "'=' expected after " + std::string(name));
         ++at_;
         SkipSpace();
         return true;
@@ -85,13 +85,13 @@ private:
     // A quoted value: what stands between the quotes.
     std::string_view Value() {
         if (at_ == end_ || (*at_ != '"' && *at_ != '\'')) {
-            Refuse(at_, Rule::Declaration, "a quoted value expected in the XML declaration");
+            Refuse(at_, Rule::kDeclaration, "a quoted value expected in the XML declaration");
         }
         const char quote = *at_++;
         const char* start = at_;
         while (at_ < end_ && *at_ != quote && *at_ != '?' && *at_ != '<') ++at_;
         if (at_ == end_ || *at_ != quote)
-            Refuse(start - 1, Rule::Declaration, "a value of the XML declaration is not closed");
+            Refuse(start - 1, Rule::kDeclaration, "a value of the XML declaration is not closed");
         return {start, static_cast<std::size_t>(at_++ - start)};
     }
 

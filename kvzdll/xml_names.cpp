@@ -34,7 +34,6 @@ namespace {
 
 bool In(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
 
-
 }  // namespace
 
 bool IsNameStartChar(char32_t c) {

@@ -7,8 +7,8 @@
 
 #include "character_reference.h"
 #include "dtd.h"
-#include "expansion_budget.h"
 #include "failure.h"
+#include "markup_name.h"
 #include "not_well_formed.h"
 #include "text_scan.h"
 #include "xml_names.h"
@@ -55,20 +55,16 @@ struct Source {
 class Parser {
 public:
     Parser(const char* begin, const char* end, bool standalone, Tree& tree)
-        : begin_(begin),
-          end_(end),
-          standalone_(standalone),
-          tree_(tree),
-          budget_(static_cast<std::size_t>(end - begin)) {}
+        : begin_(begin), end_(end), standalone_(standalone), tree_(tree) {}
 
     std::string_view Document(const char* at) {
         // [22] prolog: Misc, a DOCTYPE once, Misc; then the root.
         bool doctype = false;
         for (;;) {
             at = Misc(at);
-            if (at == end_) Refuse(at, Rule::Element, "the document has no root element");
+            if (at == end_) Refuse(at, Rule::kElement, "the document has no root element");
             if (StartsWith(at, end_, "<!DOCTYPE")) {
-                if (doctype) Refuse(at, Rule::Declaration, "a second document type declaration");
+                if (doctype) Refuse(at, Rule::kDeclaration, "a second document type declaration");
                 at = ReadDoctype(at, end_, standalone_, tree_, dtd_);
                 doctype = true;
                 hasDoctype_ = true;
@@ -76,8 +72,10 @@ public:
             }
             break;
         }
+        // A file that is no text at all is told as such, not as text before the root.
+        if (*at != '<') CheckedCharacter(at, end_);
         if (*at != '<' || at + 1 == end_ || !IsNameStartAt(at + 1, end_)) {
-            Refuse(at, Rule::Element,
+            Refuse(at, Rule::kElement,
                    *at == '<' ? "markup that may not stand before the root element"
                               : "text before the root element");
         }
@@ -86,7 +84,7 @@ public:
         // [27] Misc after the root, and nothing else.
         at = Misc(at);
         if (at != end_) {
-            Refuse(at, Rule::Element,
+            Refuse(at, Rule::kElement,
                    *at == '<' && at + 1 < end_ && IsNameStartAt(at + 1, end_)
                        ? "a second root element"
                        : "only comments, processing instructions and whitespace may follow the root element");
@@ -116,15 +114,6 @@ private:
         return IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
     }
 
-    // [5] Name at at, refused when there is none; what names what the name is for.
-    static std::string_view Name(const char* at, const char* end, const char* what) {
-        if (at == end || !IsNameStartAt(at, end)) {
-            Refuse(at, Rule::Name, std::string(what) + " must be an XML name");
-        }
-        const char* nameEnd = NameCharsEnd(at, end);
-        return {at, static_cast<std::size_t>(nameEnd - at)};
-    }
-
     // [43] content, from at, until the element open at source.depth closes (the root, in the
     // document), or to the end of an entity's text.
     const char* Content(const char* at, const Source& source) {
@@ -132,7 +121,7 @@ private:
         for (;;) {
             if (at == end) {
                 if (source.inEntity && open_.size() == source.depth) return at;
-                Refuse(at, Rule::Element,
+                Refuse(at, Rule::kElement,
                        source.inEntity ? "an element that the entity opens does not close in it"
                                        : "the element " + Quoted(open_.back().name) + " is not closed");
             }
@@ -147,7 +136,7 @@ private:
                     } else if (StartsWith(at, end, "<![CDATA[")) {
                         at = CharacterData(at, end);
                     } else {
-                        Refuse(at, Rule::Syntax, "\"<!\" starts no comment or CDATA section here");
+                        Refuse(at, Rule::kSyntax, "\"<!\" starts no comment or CDATA section here");
                     }
                 } else if (next == '?') {
                     at = Instruction(at, end);
@@ -170,22 +159,45 @@ private:
             at = SkipPlain(at, end, kTextStops);
             if (at == end || *at == '<' || *at == '&') break;
             if (*at == ']') {
-                if (StartsWith(at, end, "]]>")) Refuse(at, Rule::Syntax, "\"]]>\" in character data");
+                if (StartsWith(at, end, "]]>")) Refuse(at, Rule::kSyntax, "\"]]>\" in character data");
                 ++at;
                 continue;
             }
             at = CheckedCharacter(at, end);
         }
         const std::string_view text(start, static_cast<std::size_t>(at - start));
-        // Whitespace is indentation only in an element that has no value so far: after a
-        // value, it is part of the value.
-        AddText(text, !open_.back().hasValue && AllSpace(text));
+        Open& element = open_.back();
+        if (!element.hasValue && AllSpace(text)) {
+            // Indentation or part of the value: which, only the rest of the element tells.
+            pending_.push_back(text);
+        } else {
+            AddText(text);
+        }
         return at;
     }
 
-    void AddText(std::string_view text, bool layout) {
-        if (!layout) open_.back().hasValue = true;
-        tree_.AddText(text, layout);
+    // A piece of the open element's value: whitespace held back before it is part of the value
+    // too, and goes first.
+    void AddText(std::string_view text) {
+        Open& element = open_.back();
+        if (!element.hasValue) {
+            element.hasValue = true;
+            for (std::size_t i = element.pending; i < pending_.size(); ++i) tree_.AddText(pending_[i], false);
+            pending_.resize(element.pending);
+        }
+        tree_.AddText(text, false);
+    }
+
+    // Ends the open element. Whitespace written as such in an element that holds an element
+    // and no value is indentation; alone, it is the value.
+    void CloseElement() {
+        const Open& element = open_.back();
+        if (!element.hasValue && !element.hasChild) {
+            for (std::size_t i = element.pending; i < pending_.size(); ++i) tree_.AddText(pending_[i], true);
+        }
+        pending_.resize(element.pending);
+        open_.pop_back();
+        tree_.CloseElement();
     }
 
     // [67] Reference in content.
@@ -196,32 +208,32 @@ private:
             const char32_t code = ReadCharacterReference(at, end, next);
             std::string character;
             AppendUtf8(character, code);
-            AddText(tree_.Copy(character), false);
+            AddText(tree_.Copy(character));
             return next;
         }
-        const std::string_view name = Name(at + 1, end, "the entity reference");
+        const std::string_view name = ReadName(at + 1, end, "the entity reference");
         const char* close = name.data() + name.size();
         if (close == end || *close != ';')
-            Refuse(close, Rule::Reference, "the entity reference needs its ';'");
+            Refuse(close, Rule::kReference, "the entity reference needs its ';'");
         const char* next = close + 1;
         if (const std::string_view text = Predefined(name); !text.empty()) {
-            AddText(text, false);
+            AddText(text);
             return next;
         }
         const Entity* entity = dtd_.General(name);
         if (entity == nullptr) {
             // WFC: Entity Declared, unless the declaration could stand where nothing was read.
             if (dtd_.UndeclaredIsError())
-                Refuse(at, Rule::Reference, "the entity " + Quoted(name) + " is not declared");
-            AddText({at, static_cast<std::size_t>(next - at)}, false);
+                Refuse(at, Rule::kReference, "the entity " + Quoted(name) + " is not declared");
+            AddText({at, static_cast<std::size_t>(next - at)});
             return next;
         }
         // WFC: Parsed Entity.
         if (entity->unparsed)
-            Refuse(at, Rule::Reference, "a reference to the unparsed entity " + Quoted(name));
+            Refuse(at, Rule::kReference, "a reference to the unparsed entity " + Quoted(name));
         // External entities are never read: they show as their reference.
         if (entity->external) {
-            AddText({at, static_cast<std::size_t>(next - at)}, false);
+            AddText({at, static_cast<std::size_t>(next - at)});
             return next;
         }
         Expand(*entity, at);
@@ -234,9 +246,9 @@ private:
         // WFC: No Recursion.
         for (const Entity* open : entities_) {
             if (open == &entity)
-                Refuse(reference, Rule::Entity, "the entity " + Quoted(entity.name) + " refers to itself");
+                Refuse(reference, Rule::kEntity, "the entity " + Quoted(entity.name) + " refers to itself");
         }
-        budget_.Spend(entity.text.size(), static_cast<int>(entities_.size()) + 1, reference);
+        dtd_.Budget().Spend(entity.text.size(), static_cast<int>(entities_.size()) + 1, reference);
         entities_.push_back(&entity);
         const char* text = entity.text.data();
         const Source source{text, text + entity.text.size(), open_.size(), true};
@@ -251,14 +263,15 @@ private:
 
     // [40] STag and [44] EmptyElemTag, with the attributes that the DTD supplies.
     const char* StartTag(const char* at, const char* end) {
-        const std::string_view name = Name(at + 1, end, "the element type");
+        const std::string_view name = ReadName(at + 1, end, "the element type");
         if (open_.empty()) {
-            if (rootSeen_) Refuse(at, Rule::Element, "a second root element");
+            if (rootSeen_) Refuse(at, Rule::kElement, "a second root element");
             rootSeen_ = true;
             root_ = name;
         }
         tree_.OpenElement(name);
-        open_.push_back({name});
+        if (!open_.empty()) open_.back().hasChild = true;
+        open_.push_back({name, pending_.size()});
         specified_.clear();
         if (!specifiedSet_.empty()) specifiedSet_.clear();
         at = name.data() + name.size();
@@ -266,38 +279,37 @@ private:
         for (;;) {
             const char* afterSpace = SkipSpace(at, end);
             if (afterSpace == end)
-                Refuse(afterSpace, Rule::Syntax, "the start tag of " + Quoted(name) + " is not closed");
+                Refuse(afterSpace, Rule::kSyntax, "the start tag of " + Quoted(name) + " is not closed");
             if (*afterSpace == '>') {
                 at = afterSpace + 1;
                 break;
             }
             if (*afterSpace == '/') {
                 if (afterSpace + 1 == end || afterSpace[1] != '>')
-                    Refuse(afterSpace, Rule::Syntax, "'>' expected after '/'");
+                    Refuse(afterSpace, Rule::kSyntax, "'>' expected after '/'");
                 at = afterSpace + 2;
                 empty = true;
                 break;
             }
-            if (afterSpace == at) Refuse(at, Rule::Syntax, "whitespace expected before an attribute");
+            if (afterSpace == at) Refuse(at, Rule::kSyntax, "whitespace expected before an attribute");
             at = Attribute(afterSpace, end, name);
         }
         if (hasDoctype_) AddDefaults(name);
         if (empty) {
-            tree_.CloseElement();
-            open_.pop_back();
+            CloseElement();
         }
         return at;
     }
 
     // [41] Attribute.
     const char* Attribute(const char* at, const char* end, std::string_view element) {
-        const std::string_view name = Name(at, end, "the attribute");
+        const std::string_view name = ReadName(at, end, "the attribute");
         at = SkipSpace(name.data() + name.size(), end);
         if (at == end || *at != '=')
-            Refuse(at, Rule::Syntax, "'=' expected after the attribute " + Quoted(name));
+            Refuse(at, Rule::kSyntax, "'=' expected after the attribute " + Quoted(name));
         at = SkipSpace(at + 1, end);
         if (at == end || (*at != '"' && *at != '\'')) {
-            Refuse(at, Rule::Syntax, "the value of the attribute " + Quoted(name) + " must be quoted");
+            Refuse(at, Rule::kSyntax, "the value of the attribute " + Quoted(name) + " must be quoted");
         }
         const char quote = *at;
         const char* start = ++at;
@@ -307,11 +319,11 @@ private:
         for (;;) {
             at = SkipPlain(at, end, quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
             if (at == end)
-                Refuse(start - 1, Rule::Syntax,
+                Refuse(start - 1, Rule::kSyntax,
                        "the value of the attribute " + Quoted(name) + " is not closed");
             const char c = *at;
             if (c == quote) break;
-            if (c == '<') Refuse(at, Rule::Attribute, "'<' in the value of the attribute " + Quoted(name));
+            if (c == '<') Refuse(at, Rule::kAttribute, "'<' in the value of the attribute " + Quoted(name));
             if (c == '&' || c == '\t' || c == '\n' || c == '\r') {
                 literal = false;
                 ++at;
@@ -322,7 +334,7 @@ private:
         const std::string_view written(start, static_cast<std::size_t>(at - start));
         // WFC: Unique Att Spec.
         if (Specified(name))
-            Refuse(name.data(), Rule::Attribute, "the attribute " + Quoted(name) + " is given twice");
+            Refuse(name.data(), Rule::kAttribute, "the attribute " + Quoted(name) + " is given twice");
         Remember(name);
         const bool cdata = !hasDoctype_ || IsCdata(element, name);
         if (literal && cdata) {
@@ -378,27 +390,27 @@ private:
     const char* EndTag(const char* at, const Source& source) {
         const char* end = source.end;
         if (open_.size() == source.depth) {
-            const std::string_view name = Name(at + 2, end, "the end tag");
-            Refuse(at, Rule::Element,
-                   source.inEntity ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
-                                   : "the end tag " + Quoted(name) + " has no start tag");
+            const std::string_view name = ReadName(at + 2, end, "the end tag");
+            Refuse(at, Rule::kElement,
+                   source.inEntity
+                       ? "the end tag " + Quoted(name) + " closes an element that the entity did not open"
+                       : "the end tag " + Quoted(name) + " has no start tag");
         }
         // The name it must have is known: compared where it stands, it needs no scan of its own.
         const std::string_view open = open_.back().name;
         const char* name = at + 2;
         const char* after = name + open.size();
-        if (static_cast<std::size_t>(end - name) < open.size() || std::memcmp(name, open.data(), open.size()) != 0 ||
-            NameCharsEnd(after, end) != after) {
-            const std::string_view written = Name(name, end, "the end tag");
-            Refuse(name, Rule::Element,
+        if (static_cast<std::size_t>(end - name) < open.size() ||
+            std::memcmp(name, open.data(), open.size()) != 0 || NameCharsEnd(after, end) != after) {
+            const std::string_view written = ReadName(name, end, "the end tag");
+            Refuse(name, Rule::kElement,
                    "the end tag " + Quoted(written) + " does not match the start tag " + Quoted(open));
         }
         const char* close = SkipSpace(after, end);
         if (close == end || *close != '>') {
-            Refuse(close, Rule::Syntax, "'>' expected to close the end tag " + Quoted(open));
+            Refuse(close, Rule::kSyntax, "'>' expected to close the end tag " + Quoted(open));
         }
-        open_.pop_back();
-        tree_.CloseElement();
+        CloseElement();
         return close + 1;
     }
 
@@ -408,10 +420,10 @@ private:
         at = start;
         for (;;) {
             at = SkipPlain(at, end, kCommentStops);
-            if (at == end) Refuse(start - 4, Rule::Syntax, "the comment is not closed");
+            if (at == end) Refuse(start - 4, Rule::kSyntax, "the comment is not closed");
             if (*at == '-') {
                 if (at + 1 < end && at[1] == '-') {
-                    if (at + 2 == end || at[2] != '>') Refuse(at, Rule::Syntax, "\"--\" inside a comment");
+                    if (at + 2 == end || at[2] != '>') Refuse(at, Rule::kSyntax, "\"--\" inside a comment");
                     tree_.AddComment({start, static_cast<std::size_t>(at - start)});
                     return at + 3;
                 }
@@ -424,24 +436,24 @@ private:
 
     // [16] PI, whose target is not "xml" in any case ([17] PITarget).
     const char* Instruction(const char* at, const char* end) {
-        const std::string_view target = Name(at + 2, end, "the processing instruction's target");
+        const std::string_view target = ReadName(at + 2, end, "the processing instruction's target");
         if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
             (target[2] | 0x20) == 'l') {
-            Refuse(at, Rule::Syntax,
+            Refuse(at, Rule::kSyntax,
                    target == "xml" ? "the XML declaration may stand only at the very start"
                                    : "the processing instruction target " + Quoted(target) + " is reserved");
         }
         at = target.data() + target.size();
         const char* data = SkipSpace(at, end);
         if (data == at && !StartsWith(at, end, "?>")) {
-            Refuse(at, Rule::Syntax,
+            Refuse(at, Rule::kSyntax,
                    "whitespace or \"?>\" expected after the processing instruction's target");
         }
         at = data;
         for (;;) {
             at = SkipPlain(at, end, kInstructionStops);
             if (at == end)
-                Refuse(target.data() - 2, Rule::Syntax, "the processing instruction is not closed");
+                Refuse(target.data() - 2, Rule::kSyntax, "the processing instruction is not closed");
             if (*at == '?') {
                 if (at + 1 < end && at[1] == '>') {
                     tree_.AddInstruction(target, {data, static_cast<std::size_t>(at - data)});
@@ -460,10 +472,10 @@ private:
         at = start;
         for (;;) {
             at = SkipPlain(at, end, kCdataStops);
-            if (at == end) Refuse(start - 9, Rule::Syntax, "the CDATA section is not closed");
+            if (at == end) Refuse(start - 9, Rule::kSyntax, "the CDATA section is not closed");
             if (*at == ']') {
                 if (StartsWith(at, end, "]]>")) {
-                    AddText({start, static_cast<std::size_t>(at - start)}, false);
+                    AddText({start, static_cast<std::size_t>(at - start)});
                     return at + 3;
                 }
                 ++at;
@@ -485,15 +497,17 @@ private:
     std::string_view root_;
     struct Open {
         std::string_view name;
-        bool hasValue = false;  // some of its text is not layout
+        std::size_t pending;    // where its whitespace held back starts in pending_
+        bool hasValue = false;  // some of its text is no whitespace written as such
+        bool hasChild = false;
     };
     std::vector<Open> open_;
+    std::vector<std::string_view> pending_;
     // The attributes of the start tag being read; a set once there are many.
     std::vector<std::string_view> specified_;
     std::unordered_set<std::string_view> specifiedSet_;
     std::string value_;
     std::vector<const Entity*> entities_;
-    ExpansionBudget budget_;
 };
 
 }  // namespace

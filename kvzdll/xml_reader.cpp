@@ -12,7 +12,6 @@
 #include "xml_parser.h"
 
 namespace kvzdll {
-
 void ReadDocument(Tree& tree, const char* fileName, const char* root) {
     // Let go of the old tree first, so that it and the new one never use memory at the same time.
     tree.Clear();

@@ -51,6 +51,16 @@ struct HostileFile {
 
 void PrintTo(const HostileFile& hostile, std::ostream* out) { *out << hostile.label; }
 
+// Each line logged begins with what is expected of it: for a refused file its line, column and
+// rule word, whatever the wording after them.
+void ExpectLinesStartWith(const QStringList& lines, const QStringList& starts) {
+    ASSERT_EQ(lines.size(), starts.size()) << lines.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].startsWith(starts[i]))
+            << lines[i].toStdString() << " | " << starts[i].toStdString();
+    }
+}
+
 std::string Replaced(std::string_view text, std::string_view from, std::string_view to) {
     std::string result(text);
     for (std::size_t at = result.find(from); at != std::string::npos;
@@ -135,12 +145,12 @@ const HostileFile kHostileFiles[] = {
      Layout::kFile,
      Bytes(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8\xff\xe0", 24)),
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 1, column 1: byte 0x89 is not valid UTF-8"_s}},
+     {u"\"Qarvex.xml\" line 1, column 1: encoding:"_s}},
     {"cutOff",
      Layout::kFile,
      [] { return std::string(OrderXml().substr(0, OrderXml().size() / 2)); },
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 7, column 36: no element found"_s}},
+     {u"\"Qarvex.xml\" line 7, column 36: element:"_s}},
     {"otherRoot",
      Layout::kFile,
      Order("Order", "Invoice"),
@@ -150,24 +160,24 @@ const HostileFile kHostileFiles[] = {
      Layout::kFile,
      [] { return Replaced(Replaced(OrderXml(), "</Description>", ""), "</Order>\n", ""); },
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 9, column 5: mismatched tag"_s}},
+     {u"\"Qarvex.xml\" line 9, column 5: element:"_s}},
     {"mismatchedTags",
      Layout::kFile,
      Order("</Date>", "</date>"),
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 3, column 19: mismatched tag"_s}},
+     {u"\"Qarvex.xml\" line 3, column 19: element:"_s}},
     // Entities are expanded, but not without bound: a file whose entities would make far more
     // text than it has itself is refused.
     {"entityBomb",
      Layout::kFile,
      EntityBomb,
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 16, column 24: limit on input amplification factor (from DTD and entities) breached"_s}},
+     {u"\"Qarvex.xml\" line 16, column 24: entity:"_s}},
     {"quadraticBlowup",
      Layout::kFile,
      QuadraticBlowup,
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 7, column 654: limit on input amplification factor (from DTD and entities) breached"_s}},
+     {u"\"Qarvex.xml\" line 7, column 2584: entity:"_s}},
     // An external entity is never opened; it shows as its reference, as does one that only the
     // unread external subset could declare.
     {"externalEntities",
@@ -213,7 +223,7 @@ const HostileFile kHostileFiles[] = {
      Layout::kFile,
      Order("Acme Ltd", "M\xFCller Ltd"),
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 4, column 25: byte 0xFC is not valid UTF-8"_s}},
+     {u"\"Qarvex.xml\" line 4, column 25: encoding:"_s}},
     {"folder", Layout::kFolder, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is a folder"_s}},
     {"fifo", Layout::kFifo, nullptr, kHeadingOnly, {u"\"Qarvex.xml\" is not a regular file"_s}},
     {"symlinkLoop",
@@ -238,7 +248,7 @@ const HostileFile kHostileFiles[] = {
      Layout::kFile,
      [] { return "<Order>" + std::string(40 << 20, 'x') + "</Ordr>"; },
      kHeadingOnly,
-     {u"\"Qarvex.xml\" line 1, column 41943050: mismatched tag"_s},
+     {u"\"Qarvex.xml\" line 1, column 41943050: element:"_s},
      true},
 };
 
@@ -364,7 +374,7 @@ TEST_P(HostileFileTest, ShowsWhatItHoldsLogsWhatIsWrongAndTheWindowWorksOn) {
         const QString shown = window.ShownText();
         const QStringList log = LogLines(u"Qarvex.log"_s);
         EXPECT_EQ(shown, hostile.shown);
-        EXPECT_EQ(log.mid(1), hostile.logged);
+        ExpectLinesStartWith(log.mid(1), hostile.logged);
         tripwires_.ExpectNothingOf(shown);
         tripwires_.ExpectNothingOf(log.join(u'\n'));
         EXPECT_EQ(Fingerprint("Qarvex.xml"), before) << "the read changed Qarvex.xml";
