@@ -73,7 +73,7 @@ private:
         const Entity* entity = dtd_.General(name);
         if (entity == nullptr) {
             if (firstUndeclared_ != nullptr) {
-                if (*firstUndeclared_ == nullptr) *firstUndeclared_ = at;
+                if (*firstUndeclared_ == nullptr) *firstUndeclared_ = depth == 0 ? at : outermost_;
             } else if (dtd_.UndeclaredIsError()) {
                 Refuse(at, Rule::kReference, "the entity " + Quoted(name) + " is not declared");
             }
@@ -98,6 +98,7 @@ private:
             Append(entity->text, depth + 1);
             return next;
         }
+        outermost_ = at;
         // A mistake in a replacement text is shown at the reference in the value.
         try {
             Append(entity->text, 1);
@@ -111,6 +112,8 @@ private:
     const Dtd& dtd_;
     std::string& out_;
     const char** firstUndeclared_;
+    // The reference in the literal that the entities open now came from.
+    const char* outermost_ = nullptr;
     // The entities open, outermost first; the budget refuses more of them than there is room.
     std::array<const Entity*, kMaxEntityDepth> open_{};
 };

@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Rule::kAttribute, "&e;'"},
         Refused{"externalEntityInDefault", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e'><!ATTLIST a x CDATA '&e;'>]>",
                 Rule::kReference, "&e;'"},
+        Refused{"undeclaredThroughEntityInDefault",
+                "<!DOCTYPE a [<!ENTITY e '&u;'><!ATTLIST a x CDATA 'v&e;'>]>", Rule::kReference, "&e;'"},
         Refused{"undeclaredInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&e;'><!ENTITY e 'x'>]>",
                 Rule::kReference, "&e;'"},
         Refused{"referenceNameInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&a\xC3\x97;'>]>", Rule::kName,
