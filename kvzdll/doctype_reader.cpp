@@ -399,7 +399,7 @@ private:
         const char quote = Peek(at);
         if (quote != '"' && quote != '\'') Refuse(at, Rule::kSyntax, "the default value needs its quotes");
         const std::string_view literal = Literal(at);
-        NormalizeAttribute(literal, cdata, dtd_, scratch_, firstUndeclared_);
+        NormalizeAttribute(literal, cdata, dtd_, scratch_, firstUndeclared_, open_.empty());
         if (firstUndeclared_ != nullptr) firstUndeclared_ = InDocument(firstUndeclared_);
         if (processing_) value = tree_.Copy(scratch_);
         return literal.data() + literal.size() + 1;

@@ -202,7 +202,8 @@ TEST(Dtd, KeepsEntitiesWithTheFirstDeclarationBinding) {
 TEST(Dtd, KeepsWhatAParameterEntityDeclaresAtItsReference) {
     Read read;
     ReadInto(read,
-             "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"a&#13;&#10;b\"><!ATTLIST a x CDATA \"d\">'> %p;]>");
+             "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"a&#13;&#10;b\"><!ATTLIST a x CDATA \"d&#13;&#10;\">'> "
+             "%p;]>");
     const Entity* e = read.dtd.General("e");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->name, "e");
@@ -210,7 +211,7 @@ TEST(Dtd, KeepsWhatAParameterEntityDeclaresAtItsReference) {
     EXPECT_EQ(e->declaredAt, read.text.data() + read.text.find("%p;"));
     ASSERT_EQ(read.dtd.Attributes("a").size(), 1u);
     EXPECT_EQ(read.dtd.Attributes("a")[0].name, "x");
-    EXPECT_EQ(read.dtd.Attributes("a")[0].value, "d");
+    EXPECT_EQ(read.dtd.Attributes("a")[0].value, "d  ");
 }
 
 TEST(Dtd, KeepsAttributeDefinitionsInOrderNormalisedForTheirType) {
