@@ -35,7 +35,7 @@ bool StartsWith(const char* at, const char* end, std::string_view prefix) {
 // [13] PubidChar.
 bool IsPubidChar(char c) {
     return c == ' ' || c == '\r' || c == '\n' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c >= '0' && c <= '9') || std::strchr("-'()+,./:=?;!*#@$_%", c) != nullptr;
+           (c >= '0' && c <= '9') || (c != '\0' && std::strchr("-'()+,./:=?;!*#@$_%", c) != nullptr);
 }
 
 struct PairHash {

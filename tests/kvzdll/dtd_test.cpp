@@ -16,6 +16,9 @@
 namespace kvzdll {
 namespace {
 
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
 struct Read {
     // The document, which the names that the DTD keeps point into.
     std::string text;
@@ -119,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"systemWithoutSpace", "<!DOCTYPE a SYSTEM'x'>", Rule::kSyntax, "'x'"},
         Refused{"publicWithoutSystem", "<!DOCTYPE a PUBLIC 'p'>", Rule::kDeclaration, ">"},
         Refused{"publicCharacter", "<!DOCTYPE a PUBLIC 'p{' 's'>", Rule::kCharacter, "{"},
+        Refused{"publicNul", "<!DOCTYPE a PUBLIC 'p\0' 's'>"s, Rule::kCharacter, "\0"sv},
         Refused{"apostropheInSingleQuotedPublic", "<!DOCTYPE a PUBLIC 'p'q' 's'>", Rule::kSyntax, "q'"},
         Refused{"unknownDeclaration", "<!DOCTYPE a [<!ELEMNT a ANY>]>", Rule::kDeclaration, "<!ELEMNT"},
         Refused{"conditionalSection", "<!DOCTYPE a [<![INCLUDE[]]>]>", Rule::kDeclaration, "<![INCLUDE"},
