@@ -25,12 +25,12 @@ char Predefined(std::string_view name) {
 
 class Normalizer {
 public:
-    Normalizer(const Dtd& dtd, std::string& out, const char** firstUndeclared)
-        : dtd_(dtd), out_(out), firstUndeclared_(firstUndeclared) {}
+    Normalizer(const Dtd& dtd, std::string& out, const char** firstUndeclared, bool lineEnds)
+        : dtd_(dtd), out_(out), firstUndeclared_(firstUndeclared), lineEnds_(lineEnds) {}
 
-    // text at depth open entities: the literal itself at 0, whose line ends count as one
-    // character each, CR LF included (2.11); a replacement text had its own normalised when
-    // it was declared, so a CR there came from a reference and stands alone.
+    // text at depth open entities: the literal itself at 0, whose line ends (with lineEnds)
+    // count as one character each, CR LF included (2.11); a replacement text had its own
+    // normalised when it was declared, so a CR there came from a reference and stands alone.
     void Append(std::string_view text, int depth) {
         const char* at = text.data();
         const char* const end = at + text.size();
@@ -45,7 +45,7 @@ public:
                 case '\r':
                     out_ += ' ';
                     ++at;
-                    if (depth == 0 && at < end && *at == '\n') ++at;
+                    if (lineEnds_ && depth == 0 && at < end && *at == '\n') ++at;
                     break;
                 default: out_ += ' ', ++at;  // TAB or LF
             }
@@ -73,7 +73,7 @@ private:
         const Entity* entity = dtd_.General(name);
         if (entity == nullptr) {
             if (firstUndeclared_ != nullptr) {
-                if (*firstUndeclared_ == nullptr) *firstUndeclared_ = at;
+                if (*firstUndeclared_ == nullptr) *firstUndeclared_ = depth == 0 ? at : outermost_;
             } else if (dtd_.UndeclaredIsError()) {
                 Refuse(at, Rule::kReference, "the entity " + Quoted(name) + " is not declared");
             }
@@ -98,6 +98,7 @@ private:
             Append(entity->text, depth + 1);
             return next;
         }
+        outermost_ = at;
         // A mistake in a replacement text is shown at the reference in the value.
         try {
             Append(entity->text, 1);
@@ -111,6 +112,9 @@ private:
     const Dtd& dtd_;
     std::string& out_;
     const char** firstUndeclared_;
+    const bool lineEnds_;
+    // The reference in the literal that the entities open now came from.
+    const char* outermost_ = nullptr;
     // The entities open, outermost first; the budget refuses more of them than there is room.
     std::array<const Entity*, kMaxEntityDepth> open_{};
 };
@@ -132,21 +136,21 @@ void CollapseSpaces(std::string& value) {
 }
 
 void Normalize(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
-               const char** firstUndeclared) {
+               const char** firstUndeclared, bool lineEnds) {
     out.clear();
-    Normalizer(dtd, out, firstUndeclared).Append(literal, 0);
+    Normalizer(dtd, out, firstUndeclared, lineEnds).Append(literal, 0);
     if (!cdata) CollapseSpaces(out);
 }
 
 }  // namespace
 
 void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out) {
-    Normalize(literal, cdata, dtd, out, nullptr);
+    Normalize(literal, cdata, dtd, out, nullptr, true);
 }
 
 void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
-                        const char*& firstUndeclared) {
-    Normalize(literal, cdata, dtd, out, &firstUndeclared);
+                        const char*& firstUndeclared, bool inDocument) {
+    Normalize(literal, cdata, dtd, out, &firstUndeclared, inDocument);
 }
 
 }  // namespace kvzdll

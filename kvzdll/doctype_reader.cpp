@@ -35,7 +35,7 @@ bool StartsWith(const char* at, const char* end, std::string_view prefix) {
 // [13] PubidChar.
 bool IsPubidChar(char c) {
     return c == ' ' || c == '\r' || c == '\n' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c >= '0' && c <= '9') || std::strchr("-'()+,./:=?;!*#@$_%", c) != nullptr;
+           (c >= '0' && c <= '9') || (c != '\0' && std::strchr("-'()+,./:=?;!*#@$_%", c) != nullptr);
 }
 
 struct PairHash {
@@ -112,6 +112,10 @@ private:
         return tree_.Copy(text);
     }
 
+    // Where at stands in the document: itself, or in a parameter entity's text the reference
+    // to it that stands in the document.
+    const char* InDocument(const char* at) const { return open_.empty() ? at : outermost_; }
+
     // [28b] intSubset, or the replacement text of a parameter entity, which must match
     // extSubsetDecl (WFC: PE Between Declarations) less the conditional sections that the
     // internal subset may not hold. Returns the ']' that closes the internal subset, or the end.
@@ -182,6 +186,7 @@ private:
                        "the parameter entity " + Quoted(name) + " refers to itself");
         }
         dtd_.budget_.Spend(entity.text.size(), static_cast<int>(open_.size()) + 1, reference);
+        if (open_.empty()) outermost_ = reference;
         open_.push_back(name);
         const char* const end = end_;
         end_ = entity.text.data() + entity.text.size();
@@ -189,7 +194,7 @@ private:
             Subset(entity.text.data(), false);
         } catch (NotWellFormed& error) {
             // A mistake in a replacement text is shown at the reference in the document.
-            if (error.at < documentBegin_ || error.at >= documentEnd_) error.at = reference;
+            error.at = InDocument(reference);
             throw;
         }
         end_ = end;
@@ -394,7 +399,8 @@ private:
         const char quote = Peek(at);
         if (quote != '"' && quote != '\'') Refuse(at, Rule::kSyntax, "the default value needs its quotes");
         const std::string_view literal = Literal(at);
-        NormalizeAttribute(literal, cdata, dtd_, scratch_, firstUndeclared_);
+        NormalizeAttribute(literal, cdata, dtd_, scratch_, firstUndeclared_, open_.empty());
+        if (firstUndeclared_ != nullptr) firstUndeclared_ = InDocument(firstUndeclared_);
         if (processing_) value = tree_.Copy(scratch_);
         return literal.data() + literal.size() + 1;
     }
@@ -453,7 +459,7 @@ private:
         if (parameter) at = RequiredSpace(at + 1, "after '%'");
         at = RequiredSpace(Name(at, "the entity"), "after the entity's name");
         const std::string_view name = name_;
-        Entity entity{name, {}, declaration};
+        Entity entity{name, {}, InDocument(declaration)};
         const char quote = Peek(at);
         if (quote == '"' || quote == '\'') {
             at = EntityValue(at);
@@ -551,7 +557,7 @@ private:
                 if (Peek(close) != ';') Refuse(close, Rule::kReference, "the entity reference needs its ';'");
                 value_.append(at, close + 1);
                 at = close + 1;
-            } else if (c == '\r') {
+            } else if (c == '\r' && open_.empty()) {
                 value_ += '\n';
                 ++at;
                 if (Peek(at) == '\n') ++at;
@@ -579,6 +585,8 @@ private:
     // Declarations are processed until a parameter entity that is not read (5.1).
     bool processing_ = true;
     const char* firstUndeclared_ = nullptr;
+    // The reference in the document to the parameter entity being read.
+    const char* outermost_ = nullptr;
     std::string_view name_;
     std::string value_;
     std::string scratch_;

@@ -75,8 +75,10 @@ const char* ReadDoctype(const char* begin, const char* end, bool standalone, Tre
 void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out);
 // The same for a default value in an attribute-list declaration, whose undeclared references wait
 // for the end of the DTD to know whether they are an error: they stay as written, and the first
-// one's place goes to firstUndeclared, when it holds none yet.
+// one's place goes to firstUndeclared, when it holds none yet. A default read in a parameter
+// entity's replacement text (inDocument false) has no line ends left to normalise: a CR there
+// came from a character reference and stands alone.
 void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
-                        const char*& firstUndeclared);
+                        const char*& firstUndeclared, bool inDocument);
 
 }  // namespace kvzdll

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,9 +11,13 @@
 #include "dtd.h"
 #include "not_well_formed.h"
 #include "tree.h"
+#include "xml_parser.h"
 
 namespace kvzdll {
 namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 struct Read {
     // The document, which the names that the DTD keeps point into.
@@ -117,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"systemWithoutSpace", "<!DOCTYPE a SYSTEM'x'>", Rule::kSyntax, "'x'"},
         Refused{"publicWithoutSystem", "<!DOCTYPE a PUBLIC 'p'>", Rule::kDeclaration, ">"},
         Refused{"publicCharacter", "<!DOCTYPE a PUBLIC 'p{' 's'>", Rule::kCharacter, "{"},
+        Refused{"publicNul", "<!DOCTYPE a PUBLIC 'p\0' 's'>"s, Rule::kCharacter, "\0"sv},
         Refused{"apostropheInSingleQuotedPublic", "<!DOCTYPE a PUBLIC 'p'q' 's'>", Rule::kSyntax, "q'"},
         Refused{"unknownDeclaration", "<!DOCTYPE a [<!ELEMNT a ANY>]>", Rule::kDeclaration, "<!ELEMNT"},
         Refused{"conditionalSection", "<!DOCTYPE a [<![INCLUDE[]]>]>", Rule::kDeclaration, "<![INCLUDE"},
@@ -139,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Rule::kAttribute, "&e;'"},
         Refused{"externalEntityInDefault", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e'><!ATTLIST a x CDATA '&e;'>]>",
                 Rule::kReference, "&e;'"},
+        Refused{"undeclaredThroughEntityInDefault",
+                "<!DOCTYPE a [<!ENTITY e '&u;'><!ATTLIST a x CDATA 'v&e;'>]>", Rule::kReference, "&e;'"},
         Refused{"undeclaredInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&e;'><!ENTITY e 'x'>]>",
                 Rule::kReference, "&e;'"},
         Refused{"referenceNameInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&a\xC3\x97;'>]>", Rule::kName,
@@ -191,6 +199,23 @@ TEST(Dtd, KeepsEntitiesWithTheFirstDeclarationBinding) {
     EXPECT_TRUE(read.dtd.General("u")->unparsed);
     EXPECT_EQ(read.dtd.General("lt"), nullptr);
     EXPECT_EQ(read.dtd.General("f"), nullptr);
+}
+
+// A parameter entity's text lives only while it is read: what it declares points at the reference,
+// and what it holds is no document text whose line ends would be normalised.
+TEST(Dtd, KeepsWhatAParameterEntityDeclaresAtItsReference) {
+    Read read;
+    ReadInto(read,
+             "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"a&#13;&#10;b\"><!ATTLIST a x CDATA \"d&#13;&#10;\">'> "
+             "%p;]>");
+    const Entity* e = read.dtd.General("e");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->name, "e");
+    EXPECT_EQ(e->text, "a\r\nb");
+    EXPECT_EQ(e->declaredAt, read.text.data() + read.text.find("%p;"));
+    ASSERT_EQ(read.dtd.Attributes("a").size(), 1u);
+    EXPECT_EQ(read.dtd.Attributes("a")[0].name, "x");
+    EXPECT_EQ(read.dtd.Attributes("a")[0].value, "d  ");
 }
 
 TEST(Dtd, KeepsAttributeDefinitionsInOrderNormalisedForTheirType) {
@@ -272,22 +297,18 @@ struct Normalized {
 
 class NormalizedValues : public testing::TestWithParam<Normalized> {
 protected:
-    static void SetUpTestSuite() {
-        read_ = new Read;
+    void SetUp() override {
         ReadInto(
-            *read_,
+            read_,
             "<!DOCTYPE a SYSTEM 'a' [<!ENTITY s ' x  y '><!ENTITY n '&s;&s;'><!ENTITY c '&#38;#xC0;E9.'>"
             "<!ENTITY w 'p&u;q'><!ENTITY t 'a\r\nb'><!ENTITY r '&#13;&#10;'><!ENTITY amp '&#38;#38;'>]>");
     }
-    static void TearDownTestSuite() { delete read_; }
-    static Read* read_;
+    Read read_;
 };
-
-Read* NormalizedValues::read_ = nullptr;
 
 TEST_P(NormalizedValues, FollowTheirType) {
     std::string out = "left over";
-    NormalizeAttribute(GetParam().literal, GetParam().cdata, read_->dtd, out);
+    NormalizeAttribute(GetParam().literal, GetParam().cdata, read_.dtd, out);
     EXPECT_EQ(out, GetParam().value);
 }
 
@@ -400,6 +421,56 @@ TEST(Dtd, BoundIsTheSameWhateverCharactersTheEntityHolds) {
     NormalizeAttribute("&e" + std::to_string(kMaxEntityDepth - 1) + ";", true, read.dtd, out);
     EXPECT_EQ(out, "x");
 }
+
+// Whole documents through the reader: what the DOCTYPE gives the rest of the document.
+struct InDocument {
+    const char* name;
+    std::string document;
+    bool standalone;
+    // The value of the root's attribute x, or, for a refused document, the rule and where.
+    std::string value;
+    std::optional<Rule> rule = std::nullopt;
+};
+
+class DoctypeInDocument : public testing::TestWithParam<InDocument> {};
+
+TEST_P(DoctypeInDocument, GivesTheValuesOrTheMistake) {
+    const InDocument& param = GetParam();
+    const std::string& text = param.document;
+    Tree tree;
+    try {
+        ParseDocument(text.data(), text.data() + text.size(), 0, param.standalone, tree);
+        ASSERT_FALSE(param.rule.has_value()) << "accepted " << text;
+        const Attribute* x = tree.FindAttribute(tree.Root(), "x");
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->Value(), param.value);
+    } catch (const NotWellFormed& error) {
+        ASSERT_TRUE(param.rule.has_value()) << error.what;
+        EXPECT_EQ(error.rule, *param.rule) << error.what;
+        EXPECT_EQ(static_cast<std::size_t>(error.at - text.data()), text.find(param.value)) << error.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dtd, DoctypeInDocument,
+    testing::Values(
+        InDocument{"checkedAfterUnreadParameterEntity",
+                   "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p.ent'>%p;<!ATTLIST a x CDATA '<'>]><a/>", false, "<'",
+                   Rule::kAttribute},
+        InDocument{"referenceNameByTheFifthEdition", "<!DOCTYPE a SYSTEM 'x'><a x='&a\xC3\x97;'/>", false,
+                   "\xC3\x97", Rule::kName},
+        InDocument{"undeclaredThroughEntityStaysAsWritten",
+                   "<!DOCTYPE a SYSTEM 'x' [<!ENTITY e 'p&u;q'>]><a x='&e;'/>", false, "p&u;q"},
+        InDocument{"undeclaredWhereNothingIsUnread", "<!DOCTYPE a [<!ENTITY e 'x'>]><a x='&u;'/>", false,
+                   "&u;'", Rule::kReference},
+        InDocument{"lessThanFromEntity", "<!DOCTYPE a [<!ENTITY e '&#60;'>]><a x='&e;'/>", false, "&e;'",
+                   Rule::kAttribute},
+        InDocument{"defaultSupplied", "<!DOCTYPE a [<!ATTLIST a x NMTOKENS ' b  c '>]><a/>", false, "b c"},
+        InDocument{"tokenizedValueNormalised", "<!DOCTYPE a [<!ATTLIST a x NMTOKEN #IMPLIED>]><a x='  b '/>",
+                   false, "b"},
+        InDocument{"internalParameterEntityReadWhenStandalone",
+                   "<!DOCTYPE a [<!ENTITY % p '<!ATTLIST a x CDATA \"d\">'>%p;]><a/>", true, "d"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kvzdll
