@@ -119,7 +119,11 @@ std::string Escaped(std::string_view text, std::size_t maxBytes) {
     }
     if (at == text.size() && out.size() <= maxBytes) return out;
     out.resize(cutOut);
-    out += "\\[cut: " + std::to_string(text.size() - cutAt) + " more bytes]";
+    // snprintf rather than std::to_string, whose table of digits GCC makes a unique symbol, which
+    // would keep the library loaded after a host's dlclose.
+    char marker[kMarkerRoom];
+    snprintf(marker, sizeof marker, "\\[cut: %zu more bytes]", text.size() - cutAt);
+    out += marker;
     return out;
 }
 

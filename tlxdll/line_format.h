@@ -10,7 +10,7 @@ namespace tlxdll {
 
 // The most bytes of escaped text one line holds, the cut marker included, so that no call is
 // one huge write.
-inline constexpr std::size_t kMaxLineText = 64 * 1024;
+inline constexpr std::size_t kMaxLineText = std::size_t{64} * 1024;
 
 // The local time of instant as "YYYY-MM-DD HH:MM:SS.mmm".
 std::string LocalStamp(std::chrono::system_clock::time_point instant);

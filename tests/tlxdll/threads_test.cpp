@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,13 +22,15 @@ TEST(Threads, LinesGoWholeIntoTheLogWhileAnotherThreadClosesAndReopensIt) {
     const TempFolder folder;
     ASSERT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 1);
     constexpr int kLines = 2000;
-    constexpr int kReopens = 100;
 
-    int written = 0;
+    // The writer goes on until kLines of its calls found the log open; the other thread closes
+    // and reopens the log until then.
+    std::atomic<bool> allWritten = false;
     std::thread writer([&] {
-        for (int line = 0; line < kLines; ++line) written += Tolvix_P("a line from a thread");
+        for (int written = 0; written < kLines;) written += Tolvix_P("a line from a thread");
+        allWritten = true;
     });
-    for (int reopen = 0; reopen < kReopens; ++reopen) {
+    while (!allWritten) {
         EXPECT_EQ(Tolvix_Term(), 1);
         const int other = open("other", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         EXPECT_GE(other, 0);
@@ -41,9 +44,7 @@ TEST(Threads, LinesGoWholeIntoTheLogWhileAnotherThreadClosesAndReopensIt) {
     std::istringstream log(FileBytes("Qarvex.log"));
     int lines = 0;
     for (std::string line; std::getline(log, line); ++lines) EXPECT_EQ(line, "a line from a thread");
-    // Each line that was not written answered 0: the log was closed at that moment.
-    EXPECT_EQ(lines, written);
-    EXPECT_GT(written, 0);
+    EXPECT_EQ(lines, kLines);
 }
 
 }  // namespace
