@@ -7,7 +7,8 @@
 // when it wrote or did what it was asked, 0 otherwise.
 //
 // Processes that share a log take its advisory lock (flock) for each line, so that their lines
-// never mix; a line waits at most about a second for it, then is written all the same. Closing
+// never mix; a line waits at most about a second for it, then is written all the same, and the lines
+// after one that waited in vain do not wait until the lock is had again. Closing
 // the log, by Tolvix_Term, by another Tolvix_InitStd or by unloading the library, syncs it to the
 // disk.
 //

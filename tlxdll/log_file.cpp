@@ -16,6 +16,9 @@ namespace tlxdll {
 namespace {
 
 int logFd = -1;
+// The last line waited the whole kLockWait in vain: the lock's holder is likely stopped, so the
+// lines after it do not wait again until the lock is had once more.
+bool lockStuck = false;
 
 // How long a line waits for another process's lock on the log. One that was stopped while it held
 // it (SIGSTOP, a debugger) holds it for good, and the window must not hang behind it.
@@ -26,17 +29,23 @@ void Pause(std::chrono::milliseconds length) {
     nanosleep(&pause, nullptr);
 }
 
-// Takes the log's advisory lock for one line. False when it was not had within kLockWait, or
-// cannot be had at all: the line is then written without it rather than lost.
+// Takes the log's advisory lock for one line. False when it was not had within kLockWait (at
+// once while the lock is stuck), or cannot be had at all: the line is then written without it
+// rather than lost.
 bool LockForALine(int fd) {
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const auto deadline =
+        std::chrono::steady_clock::now() + (lockStuck ? std::chrono::milliseconds(0) : kLockWait);
     std::chrono::milliseconds pause(1);
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            lockStuck = errno == EWOULDBLOCK;
+            return false;
+        }
         Pause(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(16));
     }
+    lockStuck = false;
     return true;
 }
 
@@ -89,6 +98,7 @@ bool OpenLog(const char* name) {
     }
     if (created) SyncFolder();
     logFd = fd;
+    lockStuck = false;
     return true;
 }
 

@@ -15,9 +15,9 @@ namespace tlxdll {
 bool OpenLog(const char* name);
 
 // Appends line and "\n" with one write, under the log's advisory lock (flock) when another
-// process lets go of it within a second, and after a "\n" when the log ends inside a line (one
-// that a full disk or a kill cut short, in any process), so every line stands on its own. False
-// when no log is open or the whole line could not be written.
+// process lets go of it within a second (at once, after a line that waited in vain), and after a "\n" when
+// the log ends inside a line (one that a full disk or a kill cut short, in any process), so every line stands
+// on its own. False when no log is open or the whole line could not be written.
 bool WriteLine(std::string line);
 
 // Syncs the log to the disk and closes it. False when none was open or the sync failed.

@@ -105,7 +105,8 @@ TEST_F(SharedLog, LineWaitsForTheLineAnotherProcessIsAppending) {
     EXPECT_EQ(FileBytes("Qarvex.log"), "partial rest\nours\n");
 }
 
-TEST_F(SharedLog, LockHeldByAStoppedProcessDelaysALineASecondAtMost) {
+// Only the first line waits: the window is slowed once, not at every line it logs.
+TEST_F(SharedLog, LockHeldByAStoppedProcessDelaysTheFirstLineASecondAtMost) {
     const pid_t holder = LockHolder(std::chrono::milliseconds(0), true);
     ASSERT_GT(holder, 0);
     int status = 0;
@@ -114,16 +115,28 @@ TEST_F(SharedLog, LockHeldByAStoppedProcessDelaysALineASecondAtMost) {
 
     ASSERT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 1);
     const auto start = std::chrono::steady_clock::now();
-    const int32_t written = Tolvix_P("ours");
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const int32_t first = Tolvix_P("first");
+    const auto firstDone = std::chrono::steady_clock::now();
+    const int32_t second = Tolvix_P("second");
+    const auto secondDone = std::chrono::steady_clock::now();
     kill(holder, SIGKILL);
     waitpid(holder, &status, 0);
 
-    EXPECT_EQ(written, 1);
-    EXPECT_GE(waited, std::chrono::milliseconds(900));
-    EXPECT_LT(waited, std::chrono::milliseconds(2500));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_GE(firstDone - start, std::chrono::milliseconds(900));
+    EXPECT_LT(firstDone - start, std::chrono::milliseconds(2500));
+    EXPECT_LT(secondDone - firstDone, std::chrono::milliseconds(300));
     // The stopped process's part of a line is ended first.
-    EXPECT_EQ(FileBytes("Qarvex.log"), "partial\nours\n");
+    EXPECT_EQ(FileBytes("Qarvex.log"), "partial\nfirst\nsecond\n");
+
+    // Once the lock is had again, a line waits for it again.
+    EXPECT_EQ(Tolvix_P("third"), 1);
+    const pid_t next = LockHolder(std::chrono::milliseconds(300), false);
+    ASSERT_GT(next, 0);
+    EXPECT_EQ(Tolvix_P("fourth"), 1);
+    ASSERT_EQ(waitpid(next, &status, 0), next);
+    EXPECT_EQ(FileBytes("Qarvex.log"), "partial\nfirst\nsecond\nthird\npartial rest\nfourth\n");
 }
 
 }  // namespace
