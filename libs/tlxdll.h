@@ -7,10 +7,9 @@
 // when it wrote or did what it was asked, 0 otherwise.
 //
 // Processes that share a log take its advisory lock (flock) for each line, so that their lines
-// never mix; a line waits at most about a second for it, then is written all the same, and the lines
-// after one that waited in vain do not wait until the lock is had again. Closing
-// the log, by Tolvix_Term, by another Tolvix_InitStd or by unloading the library, syncs it to the
-// disk.
+// never mix. A line waits at most about a second for it, then is written all the same, and the
+// lines after one that waited in vain do not wait until the lock is had again. Closing the log,
+// by Tolvix_Term, by another Tolvix_InitStd or by unloading the library, syncs it to the disk.
 //
 // The library may be called from any thread: each call runs whole under the library's own lock,
 // and the one log is shared by all threads of a process.
