@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kvzdll {
@@ -17,8 +18,12 @@ SystemCalls systemCalls = {
     .syncFileRange = ::sync_file_range,
     .fchown = ::fchown,
     .fchmod = ::fchmod,
+    .llistxattr = ::llistxattr,
+    .lgetxattr = ::lgetxattr,
+    .fsetxattr = ::fsetxattr,
     .fsync = ::fsync,
     .close = ::close,
+    .linkat = ::linkat,
     .renameat = ::renameat,
     .unlinkat = ::unlinkat,
 };
