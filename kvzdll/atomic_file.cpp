@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -59,6 +61,15 @@ private:
 // Whether openat's errno says that the file system or the kernel has no unnamed files.
 bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+// The name an unnamed file of target takes on its way to replacing it: the same for every write
+// of target, so that the next write finds what a writer killed between the naming and the rename
+// left (FNV-1a of the target's name).
+void OwnName(const std::string& target, char (&name)[sizeof ".kvz12345678"]) {
+    std::uint32_t hash = 2166136261U;
+    for (const char byte : target) hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619U;
+    std::snprintf(name, sizeof name, ".kvz%08x", hash);
+}
+
 // The new contents' file in the target's folder. Where the file system allows it, it has no name
 // until it is complete, so that nothing of it survives a kill; it is then named only to be
 // renamed over the target at once. Elsewhere it has a short name of its own from the start, so
@@ -87,18 +98,20 @@ public:
     int CreationError() const { return error_; }
     int Fd() const { return fd_; }
 
-    // Names an unnamed file, which must still be open. 0, or -1 and errno.
-    int Name() {
+    // Names an unnamed file, which must still be open, on its way to replacing target: by
+    // target's own name where that is free or what a dead writer left, else by a random one. The
+    // file is locked first, and stays locked while this process lives, so that a named file
+    // whose lock can be taken is known to be left over. 0, or -1 and errno.
+    int Name(const std::string& target) {
         if (named_) return 0;
-        char path[sizeof "/proc/self/fd/" + 10];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_);
-        named_ = NewName([this, &path] {
-            const int result = systemCalls.linkat(AT_FDCWD, path, folder_, name_, AT_SYMLINK_FOLLOW);
-            // Without /proc, the same link by the descriptor itself, which takes a privilege.
-            if (result != 0 && errno == ENOENT)
-                return systemCalls.linkat(fd_, "", folder_, name_, AT_EMPTY_PATH);
-            return result;
-        });
+        if (systemCalls.flock(fd_, LOCK_EX | LOCK_NB) != 0) return -1;
+        OwnName(target, name_);
+        if (Link() == 0 || (errno == EEXIST && RemoveLeftOver() && Link() == 0)) {
+            named_ = true;
+            return 0;
+        }
+        if (errno != EEXIST) return -1;
+        named_ = NewName([this] { return Link(); });
         return named_ ? 0 : -1;
     }
 
@@ -124,6 +137,33 @@ private:
             if (errno != EEXIST) return false;
         }
         return false;
+    }
+
+    // Links the unnamed file as name_. 0, or -1 and errno.
+    int Link() {
+        char path[sizeof "/proc/self/fd/" + 10];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_);
+        const int result = systemCalls.linkat(AT_FDCWD, path, folder_, name_, AT_SYMLINK_FOLLOW);
+        // Without /proc, the same link by the descriptor itself, which takes a privilege.
+        if (result != 0 && errno == ENOENT) return systemCalls.linkat(fd_, "", folder_, name_, AT_EMPTY_PATH);
+        return result;
+    }
+
+    // Removes the regular file named name_ when no living writer holds its lock; whether it did.
+    // Anything else of that name is left alone, and errno is then EEXIST, so that a random name
+    // is taken instead.
+    bool RemoveLeftOver() {
+        struct stat status {};
+        bool removed = false;
+        if (systemCalls.fstatat(folder_, name_, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode)) {
+            const Descriptor leftOver(systemCalls.openat(
+                folder_, name_, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
+            removed = leftOver.Get() >= 0 && systemCalls.flock(leftOver.Get(), LOCK_EX | LOCK_NB) == 0 &&
+                      systemCalls.unlinkat(folder_, name_, 0) == 0;
+        }
+        if (!removed) errno = EEXIST;
+        return removed;
     }
 
     int folder_;
@@ -176,8 +216,8 @@ void ReplaceFile(const char* fileName, const std::function<void(int fd)>& fill) 
             FailOnFile("keep the ACL and extended attributes of", fileName, errno);
         }
     }
-    if (systemCalls.fsync(temporary.Fd()) != 0 || temporary.Name() != 0 || temporary.Close() != 0 ||
-        temporary.RenameTo(target.name) != 0) {
+    if (systemCalls.fsync(temporary.Fd()) != 0 || temporary.Name(target.name) != 0 ||
+        temporary.Close() != 0 || temporary.RenameTo(target.name) != 0) {
         FailOnFile("write", fileName, errno);
     }
     // The rename is durable only once the folder is on the disk too.

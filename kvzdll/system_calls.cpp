@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ SystemCalls systemCalls = {
     .lgetxattr = ::lgetxattr,
     .fsetxattr = ::fsetxattr,
     .fsync = ::fsync,
+    .flock = ::flock,
     .close = ::close,
     .linkat = ::linkat,
     .renameat = ::renameat,

@@ -24,6 +24,7 @@ struct SystemCalls {
     ssize_t (*lgetxattr)(const char* path, const char* name, void* value, std::size_t size);
     int (*fsetxattr)(int fd, const char* name, const void* value, std::size_t size, int flags);
     int (*fsync)(int fd);
+    int (*flock)(int fd, int operation);
     int (*close)(int fd);
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
