@@ -4,15 +4,20 @@
 // leave, which the next write removes.
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -66,7 +71,22 @@ pid_t StartWriter() {
     return writer;
 }
 
-TEST_F(InterruptedWriteTest, RandomKillsLeaveNoTemporaryFile) {
+// In the test folder, and on tmpfs, where the writer's calls cost so little that a kill lands
+// between the naming and the rename far more often.
+class RandomKillsTest : public KvzdllTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RandomKillsTest, LeaveNoTemporaryFile) {
+    std::optional<TempFolder> onTmpfs;
+    if (GetParam() != nullptr) {
+        struct statfs system {};
+        if (::statfs(GetParam(), &system) != 0 || system.f_type != TMPFS_MAGIC) {
+            GTEST_SKIP() << GetParam() << " is not a tmpfs";
+        }
+        ::setenv("TMPDIR", GetParam(), 1);
+        onTmpfs.emplace();
+        ::unsetenv("TMPDIR");
+    }
+    const std::filesystem::path folder = onTmpfs ? onTmpfs->Path() : folder_.Path();
     if (!HasUnnamedFiles()) GTEST_SKIP() << "the test folder's file system has no unnamed files (O_TMPFILE)";
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> microseconds(0, 3000);
@@ -79,16 +99,22 @@ TEST_F(InterruptedWriteTest, RandomKillsLeaveNoTemporaryFile) {
         int status = 0;
         ASSERT_EQ(::waitpid(writer, &status, 0), writer);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own, status " << WEXITSTATUS(status);
-        const std::size_t entries = FolderEntries().size();
-        ASSERT_LE(entries, 2U) << "after kill " << kill << ": " << ::testing::PrintToString(FolderEntries());
+        const std::size_t entries = FolderEntries(folder).size();
+        ASSERT_LE(entries, 2U) << "after kill " << kill << ": "
+                               << ::testing::PrintToString(FolderEntries(folder));
         leftOvers += entries == 2 ? 1 : 0;
     }
     ExpectWellFormed("Qarvex.xml");
     NewOrder(100);
     ASSERT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Qarvex.xml"});
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"Qarvex.xml"});
     std::printf("%d of %d kills left a named file for the next write to remove\n", leftOvers, kKills);
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, RandomKillsTest, ::testing::Values(nullptr, "/dev/shm"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.param == nullptr ? "TheTestFolder" : "Tmpfs";
+                         });
 
 // Without the program to ignore SIGXFSZ, a write beyond the limit ends the process in the
 // middle of the write; the old file stays, and nothing beside it.
