@@ -100,17 +100,19 @@ public:
 
     // Names an unnamed file, which must still be open, on its way to replacing target: by
     // target's own name where that is free or what a dead writer left, else by a random one. The
-    // file is locked first, and stays locked while this process lives, so that a named file
-    // whose lock can be taken is known to be left over. 0, or -1 and errno.
+    // file is locked first, and stays locked while this process lives, so that a file of that
+    // name whose lock can be taken is known to be left over; a file that cannot be locked takes
+    // a random name, which is never taken for a left-over. 0, or -1 and errno.
     int Name(const std::string& target) {
         if (named_) return 0;
-        if (systemCalls.flock(fd_, LOCK_EX | LOCK_NB) != 0) return -1;
-        OwnName(target, name_);
-        if (Link() == 0 || (errno == EEXIST && RemoveLeftOver() && Link() == 0)) {
-            named_ = true;
-            return 0;
+        if (systemCalls.flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            OwnName(target, name_);
+            if (Link() == 0 || (errno == EEXIST && RemoveLeftOver() && Link() == 0)) {
+                named_ = true;
+                return 0;
+            }
+            if (errno != EEXIST) return -1;
         }
-        if (errno != EEXIST) return -1;
         named_ = NewName([this] { return Link(); });
         return named_ ? 0 : -1;
     }

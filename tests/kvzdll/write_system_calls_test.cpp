@@ -67,9 +67,9 @@ private:
 struct Fault {
     const char* label;
     std::function<void()> inject;
-    // Whether the new file is in place: the call failed after the rename.
+    // Whether the new file is in place: the call failed after the rename, or did not stop it.
     bool renamed;
-    const char* error;
+    const char* error;  // nullptr when the write succeeds all the same
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.label; }
@@ -95,8 +95,11 @@ TEST_P(FailingSystemCallTest, LeavesTheOldFileWholeAndNothingBeside) {
     if (IsSkipped()) return;
     ASSERT_TRUE(Ok(KVZ_newFile("Order")));
     fault.inject();
-    const std::string error = Failure(KVZ_writeFile("Qarvex.xml"));
-    EXPECT_EQ(error, fault.error);
+    if (fault.error != nullptr) {
+        EXPECT_EQ(Failure(KVZ_writeFile("Qarvex.xml")), fault.error);
+    } else {
+        EXPECT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
+    }
     EXPECT_EQ(FileBytes("order.xml"), fault.renamed ? kEmptyOrder : "old contents");
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Qarvex.xml", "order.xml"}));
     EXPECT_TRUE(fs::is_symlink("Qarvex.xml"));
@@ -125,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"lgetxattr", [] { FailCall<&kvzdll::SystemCalls::lgetxattr>(1); }, false, kNotKept},
         Fault{"fsetxattr", [] { FailCall<&kvzdll::SystemCalls::fsetxattr>(0); }, false, kNotKept},
         Fault{"fsyncOfTheFile", [] { FailCall<&kvzdll::SystemCalls::fsync>(0); }, false, kFailed},
-        Fault{"flock", [] { FailCall<&kvzdll::SystemCalls::flock>(0); }, false, kFailed},
+        // A file that cannot be locked is written all the same, under a random name.
+        Fault{"flock", [] { FailCall<&kvzdll::SystemCalls::flock>(0); }, true, nullptr},
         Fault{"linkat", [] { FailCall<&kvzdll::SystemCalls::linkat>(0); }, false, kFailed},
         Fault{"closeOfTheFile", [] { FailCall<&kvzdll::SystemCalls::close>(0); }, false, kFailed},
         Fault{"renameat", [] { FailCall<&kvzdll::SystemCalls::renameat>(0); }, false, kFailed},
