@@ -32,6 +32,10 @@ void PrintTo(const Situation& situation, std::ostream* out) { *out << situation.
 
 enum class Use { kRead, kWrite, kLog };
 
+const char* NameOf(Use use) { return use == Use::kRead ? "Read" : use == Use::kWrite ? "Write" : "Log"; }
+
+void PrintTo(Use use, std::ostream* out) { *out << NameOf(use); }
+
 class StickyLinkTest : public KvzdllTest, public ::testing::WithParamInterface<std::tuple<Situation, Use>> {
 protected:
     void TearDown() override {
@@ -87,7 +91,7 @@ TEST_P(StickyLinkTest, IsFollowedOnlyWhereTheKernelsRuleWouldFollowIt) {
 
 std::string Name(const ::testing::TestParamInfo<std::tuple<Situation, Use>>& info) {
     const auto& [situation, use] = info.param;
-    return std::string(situation.label) + (use == Use::kRead ? "Read" : use == Use::kWrite ? "Write" : "Log");
+    return std::string(situation.label) + NameOf(use);
 }
 
 INSTANTIATE_TEST_SUITE_P(
