@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "sticky_links.h"
+
 namespace tlxdll {
 
 namespace {
@@ -81,12 +83,14 @@ bool OpenLog(const char* name) {
     if (name == nullptr || *name == '\0' || strchr(name, '/') != nullptr) return false;
 
     const std::string path = std::string(name) + ".log";
+    const int follow = sticky_links::OpenFlag(path.c_str());
+    if (follow < 0) return false;
     // Read as well as written, to see its last byte; a log that may only be written is still one.
-    int fd = OpenForAppending(path.c_str(), O_RDWR);
-    if (fd < 0 && errno == EACCES) fd = OpenForAppending(path.c_str(), O_WRONLY);
+    int fd = OpenForAppending(path.c_str(), O_RDWR | follow);
+    if (fd < 0 && errno == EACCES) fd = OpenForAppending(path.c_str(), O_WRONLY | follow);
     bool created = false;
     if (fd < 0 && errno == ENOENT) {
-        fd = OpenForAppending(path.c_str(), O_RDWR | O_CREAT);
+        fd = OpenForAppending(path.c_str(), O_RDWR | O_CREAT | follow);
         created = fd >= 0;
     }
     if (fd < 0) return false;
