@@ -526,7 +526,7 @@ private:
     }
 
     static constexpr std::size_t kLinearSearch = 16;
-    static constexpr std::size_t kSample = std::size_t{256} << 10;
+    static constexpr std::size_t kSample = std::size_t{32} << 10;
     static constexpr double kMargin = 1.1;
 
     const char* begin_;
