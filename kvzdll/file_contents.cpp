@@ -29,6 +29,15 @@ private:
     int fd_;
 };
 
+// The whole pages of [block, block + size), or nothing when there are none.
+std::pair<char*, std::size_t> WholePages(void* block, std::size_t size) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    char* const start = static_cast<char*>(block);
+    const std::size_t toPage = (page - reinterpret_cast<std::uintptr_t>(start) % page) % page;
+    if (size <= toPage) return {nullptr, 0};
+    return {start + toPage, (size - toPage) / page * page};
+}
+
 // What a file that reports no size (those of /proc) is first read into.
 constexpr std::size_t kFirstBlock = 4096;
 
@@ -36,11 +45,9 @@ constexpr std::size_t kFirstBlock = 4096;
 // the read fills them: the faults cost a good part of a read. A kernel without the call simply
 // faults them in as before.
 void Populate(char* block, std::size_t size) {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t toPage = (page - reinterpret_cast<std::uintptr_t>(block) % page) % page;
-    if (size <= toPage) return;
-    const std::size_t wholePages = (size - toPage) / page * page;
-    if (wholePages > 0) ::madvise(block + toPage, wholePages, MADV_POPULATE_WRITE);
+    PreferLargePages(block, size);
+    const auto [pages, length] = WholePages(block, size);
+    if (length > 0) ::madvise(pages, length, MADV_POPULATE_WRITE);
 }
 
 [[noreturn]] void FailTooLarge(const char* fileName) {
@@ -69,6 +76,11 @@ Block Grown(Block block, std::size_t& capacity) {
 }
 
 }  // namespace
+
+void PreferLargePages(void* block, std::size_t size) {
+    const auto [pages, length] = WholePages(block, size);
+    if (length > 0) ::madvise(pages, length, MADV_HUGEPAGE);
+}
 
 FileContents ReadFileContents(const char* fileName) {
     const Target target = RegularFile(fileName);

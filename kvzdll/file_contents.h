@@ -19,6 +19,11 @@ struct FileContents {
     std::size_t size = 0;
 };
 
+// Asks the kernel for pages of 2 MiB under the large block [block, block + size) where it
+// leaves that to the program: a block of hundreds of megabytes then costs a few hundred page
+// faults, not one for every 4 KiB. Nothing changes where the kernel does not take the hint.
+void PreferLargePages(void* block, std::size_t size);
+
 // The most a document file may hold: 1 GiB.
 constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
 

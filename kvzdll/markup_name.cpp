@@ -27,7 +27,7 @@ std::string_view Measured(const char* at, const char* end, std::string_view what
 
 }  // namespace
 
-std::string_view ReadName(const char* at, const char* end, std::string_view what) {
+std::string_view ReadNameSlowly(const char* at, const char* end, std::string_view what) {
     return Measured(at, end, what, true);
 }
 

@@ -55,6 +55,8 @@ public:
     void Reserve(std::size_t nodes, std::size_t attributes) {
         nodes_.reserve(nodes);
         attributes_.reserve(attributes);
+        PreferLargePages(nodes_.data(), nodes_.capacity() * sizeof(Node));
+        PreferLargePages(attributes_.data(), attributes_.capacity() * sizeof(Attribute));
     }
     // A copy of text that lives as long as the tree.
     std::string_view Copy(std::string_view text);

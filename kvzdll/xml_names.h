@@ -3,6 +3,7 @@
 // every file the library writes can be read back.
 
 #include <array>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,7 +17,13 @@ namespace kvzdll {
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
 // [3] S: the four characters that XML takes for whitespace.
-constexpr bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool IsXmlSpace(char c) {
+    // One test of a bit, without a branch for each of the four.
+    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r');
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((kSpaces >> byte) & 1) != 0;
+}
 
 // The code point of the UTF-8 sequence at text[at], advancing at past it; kInvalid (and at
 // past the lead byte only) for a truncated or overlong sequence, a surrogate or > U+10FFFF.

@@ -5,6 +5,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "character_reference.h"
 #include "dtd.h"
 #include "failure.h"
@@ -21,7 +25,18 @@ bool StartsWith(const char* at, const char* end, std::string_view prefix) {
            std::memcmp(at, prefix.data(), prefix.size()) == 0;
 }
 
-bool AllSpace(std::string_view text) {
+bool AllSpace(std::string_view text, const char* end) {
+#if defined(__SSE2__)
+    // Indentation is short: one look at sixteen bytes, of which the text's count.
+    if (text.size() <= 16 && end - text.data() >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+        const __m128i space = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        const auto other = ~static_cast<unsigned>(_mm_movemask_epi8(space)) & ((1u << text.size()) - 1);
+        return other == 0;
+    }
+#endif
     for (const char c : text) {
         if (!IsXmlSpace(c)) return false;
     }
@@ -167,7 +182,7 @@ private:
         }
         const std::string_view text(start, static_cast<std::size_t>(at - start));
         Open& element = open_.back();
-        if (!element.hasValue && AllSpace(text)) {
+        if (!element.hasValue && AllSpace(text, end)) {
             // Indentation or part of the value: which, only the rest of the element tells.
             pending_.push_back(text);
         } else {
@@ -269,6 +284,7 @@ private:
             rootSeen_ = true;
             root_ = name;
         }
+        if (++elements_ == reserveAt_) ReserveAhead(at);
         tree_.OpenElement(name);
         if (!open_.empty()) open_.back().hasChild = true;
         open_.push_back({name, pending_.size()});
@@ -299,6 +315,22 @@ private:
             CloseElement();
         }
         return at;
+    }
+
+    // The tree's arrays sized once for the whole document, from what its first part holds, so
+    // that they do not grow by copying as it is read. An estimate from the file's size alone
+    // would reserve for the densest document there could be, which an address-space limit
+    // counts whatever the document holds.
+    void ReserveAhead(const char* at) {
+        const auto done = static_cast<std::size_t>(at - begin_);
+        if (done < kSample) {
+            reserveAt_ *= 2;
+            return;
+        }
+        const double scale = static_cast<double>(end_ - begin_) / static_cast<double>(done) * kMargin;
+        // An element and a piece of text for each element, and the attributes as counted.
+        tree_.Reserve(static_cast<std::size_t>(static_cast<double>(2 * elements_) * scale),
+                      static_cast<std::size_t>(static_cast<double>(attributes_) * scale));
     }
 
     // [41] Attribute.
@@ -332,6 +364,7 @@ private:
             at = CheckedCharacter(at, end);
         }
         const std::string_view written(start, static_cast<std::size_t>(at - start));
+        ++attributes_;
         // WFC: Unique Att Spec.
         if (Specified(name))
             Refuse(name.data(), Rule::kAttribute, "the attribute " + Quoted(name) + " is given twice");
@@ -386,6 +419,13 @@ private:
         }
     }
 
+    // Whether a name character stands at at, so that a name before it goes on.
+    static bool NameGoesOn(const char* at, const char* end) {
+        if (at == end) return false;
+        const auto byte = static_cast<unsigned char>(*at);
+        return byte >= 0x80 ? NameCharsEnd(at, end) != at : (kAsciiNameBytes[byte] & 2) != 0;
+    }
+
     // [42] ETag, matching the element open last (WFC: Element Type Match).
     const char* EndTag(const char* at, const Source& source) {
         const char* end = source.end;
@@ -401,7 +441,7 @@ private:
         const char* name = at + 2;
         const char* after = name + open.size();
         if (static_cast<std::size_t>(end - name) < open.size() ||
-            std::memcmp(name, open.data(), open.size()) != 0 || NameCharsEnd(after, end) != after) {
+            std::memcmp(name, open.data(), open.size()) != 0 || NameGoesOn(after, end)) {
             const std::string_view written = ReadName(name, end, "the end tag");
             Refuse(name, Rule::kElement,
                    "the end tag " + Quoted(written) + " does not match the start tag " + Quoted(open));
@@ -486,6 +526,8 @@ private:
     }
 
     static constexpr std::size_t kLinearSearch = 16;
+    static constexpr std::size_t kSample = std::size_t{256} << 10;
+    static constexpr double kMargin = 1.1;
 
     const char* begin_;
     const char* end_;
@@ -495,6 +537,10 @@ private:
     bool hasDoctype_ = false;
     bool rootSeen_ = false;
     std::string_view root_;
+    // Counted for ReserveAhead, which the element of number reserveAt_ calls.
+    std::size_t elements_ = 0;
+    std::size_t attributes_ = 0;
+    std::size_t reserveAt_ = 1024;
     struct Open {
         std::string_view name;
         std::size_t pending;    // where its whitespace held back starts in pending_

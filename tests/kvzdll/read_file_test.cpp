@@ -238,6 +238,19 @@ INSTANTIATE_TEST_SUITE_P(Documents, TextFormsTest,
 
 using ReadFileTest = KvzdllTest;
 
+// The bound on what entities bring into content counts bytes, the same whatever characters an
+// entity holds: 2000 references to 1000 "\xC3\xA9" read as 2000 to 1000 "ee" do.
+TEST_F(ReadFileTest, EntityExpansionIsBoundedAlikeForEveryCharacter) {
+    for (const std::string character : {"\xC3\xA9", "ee"}) {
+        std::string value;
+        for (int i = 0; i < 1000; ++i) value += character;
+        std::string document = "<!DOCTYPE Order [<!ENTITY e \"" + value + "\">]><Order>";
+        for (int i = 0; i < 2000; ++i) document += "&e;";
+        PutFileBytes("Qarvex.xml", document + "</Order>");
+        EXPECT_TRUE(Ok(KVZ_readFile("Qarvex.xml", "Order"))) << character;
+    }
+}
+
 TEST_F(ReadFileTest, Utf16WithByteOrderMarkIsRead) {
     std::string bytes = Utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Order n=\"1234\">Gr");
     bytes += {'\xFC', '\0'};  // U+00FC
