@@ -71,7 +71,7 @@ std::string LibraryFolder() {
 
 void* Library::Handle() {
     if (handle_ == nullptr) {
-        path_ = LibraryFolder() + "/lib" + name_ + ".so";
+        path_ = LibraryFolder() + "/lib" + name_ + ".so." + std::to_string(soVersion_);
         loadFailure_ = CutShort(path_);
         if (!loadFailure_.empty()) return nullptr;
         // An absolute path: the dynamic loader's own search, current directory included, never runs.

@@ -40,13 +40,16 @@ struct ProbeRun {
     QString output;
 };
 
-// Each test lays out a folder with bin/ (a copy of the probe), lib/qarvex/ and work/, the current
-// directory of the probe.
+// Where the probe looks for the document library, from the folder above its bin folder.
+const QString kLibrary = QStringLiteral(LIBRARY_FOLDER "/" KVZDLL_FILE_NAME);
+
+// Each test lays out a folder with bin/ (a copy of the probe), the library folder and work/, the
+// current directory of the probe.
 class Loader : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(InRoot({})).mkpath("bin"));
-        ASSERT_TRUE(QDir(InRoot({})).mkpath("lib/qarvex"));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath(LIBRARY_FOLDER));
         ASSERT_TRUE(QDir(InRoot({})).mkpath("work"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(LOADER_PROBE), InRoot("bin/loader_probe")));
     }
@@ -77,7 +80,7 @@ protected:
 };
 
 TEST_F(Loader, ResolvesAnEntryPointOfALibraryInLib) {
-    PutRealLibrary("lib/qarvex/libKVZDLL.so");
+    PutRealLibrary(kLibrary);
     const ProbeRun run = Probe("KVZDLL", "KVZ_getVersion");
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.output, "resolved yes\n");
@@ -85,27 +88,27 @@ TEST_F(Loader, ResolvesAnEntryPointOfALibraryInLib) {
 
 TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
     // A library in the current directory is never taken.
-    PutRealLibrary("work/libKVZDLL.so");
+    PutRealLibrary(QStringLiteral("work/" KVZDLL_FILE_NAME));
     const ProbeRun run = Probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      InRoot("lib/qarvex/libKVZDLL.so") +
+                                      InRoot(kLibrary) +
                                       "\" for entry point \"_KVZ_getDate@0\""))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1);
 }
 
 TEST_F(Loader, MissingEntryPointIsARunTimeError) {
-    PutRealLibrary("lib/qarvex/libKVZDLL.so");
+    PutRealLibrary(kLibrary);
     const ProbeRun run = Probe("KVZDLL", "KVZ_delGroup", {"1"});
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_EQ(run.output,
               "Qarvex: run-time error: entry point \"_KVZ_delGroup@4\" (exported as \"KVZ_delGroup\") "
               "not found in library \"KVZDLL\" (\"" +
-                  InRoot("lib/qarvex/libKVZDLL.so") + "\")\n");
+                  InRoot(kLibrary) + "\")\n");
 }
 
-// What can stand in lib/qarvex/ under the library's name without being a library.
+// What can stand in the library folder under the library's name without being a library.
 struct NotALibrary {
     const char* label;
     std::function<QByteArray()> bytes;  // none: a folder
@@ -117,14 +120,14 @@ class NotALibraryTest : public Loader, public ::testing::WithParamInterface<NotA
 
 TEST_P(NotALibraryTest, IsARunTimeErrorNotACrash) {
     if (GetParam().bytes) {
-        PutLibrary("lib/qarvex/libKVZDLL.so", GetParam().bytes());
+        PutLibrary(kLibrary, GetParam().bytes());
     } else {
-        ASSERT_TRUE(QDir(InRoot({})).mkpath("lib/qarvex/libKVZDLL.so"));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath(kLibrary));
     }
     const ProbeRun run = Probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      InRoot("lib/qarvex/libKVZDLL.so") +
+                                      InRoot(kLibrary) +
                                       "\" for entry point \"_KVZ_getDate@0\": "))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1) << run.output.toStdString();
