@@ -92,8 +92,7 @@ TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
     const ProbeRun run = Probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      InRoot(kLibrary) +
-                                      "\" for entry point \"_KVZ_getDate@0\""))
+                                      InRoot(kLibrary) + "\" for entry point \"_KVZ_getDate@0\""))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1);
 }
@@ -127,8 +126,7 @@ TEST_P(NotALibraryTest, IsARunTimeErrorNotACrash) {
     const ProbeRun run = Probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      InRoot(kLibrary) +
-                                      "\" for entry point \"_KVZ_getDate@0\": "))
+                                      InRoot(kLibrary) + "\" for entry point \"_KVZ_getDate@0\": "))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1) << run.output.toStdString();
 }
