@@ -12,7 +12,9 @@ fail() { cat "$work/report"; echo "FAIL: $*" >&2; exit 1; }
 
 sh "$here/abi_dump.sh" "$2" "$3" > "$work/current.abi"
 status=0
-abidiff "$baseline" "$work/current.abi" > "$work/report" 2>&1 || status=$?
+# --harmless: a change that abidiff deems harmless, such as a const taken from a parameter's
+# pointee, is a change of the interface all the same.
+abidiff --harmless "$baseline" "$work/current.abi" > "$work/report" 2>&1 || status=$?
 [ "$status" -eq 0 ] && { echo "PASS: the interface is the baseline's"; exit 0; }
 # abidiff's status: bit 1 an error, bit 2 a usage error, bit 4 a change, bit 8 an incompatible one.
 [ $((status & 3)) -eq 0 ] || fail "abidiff failed with status $status"

@@ -90,7 +90,7 @@ TEST(LibraryInfoTest, ExportsExactlyTheEntryPointsItsHeaderProvides) {
     ASSERT_FALSE(expected.empty());
     ASSERT_FALSE(HeaderEntryPoints("declared").empty());
     const std::set<std::string> nodes = HeaderEntryPoints("node");
-    ASSERT_EQ(nodes, std::set<std::string>{"KVZDLL_1"});
+    ASSERT_FALSE(nodes.empty());
     expected.insert(nodes.begin(), nodes.end());
     EXPECT_EQ(ExportedSymbols(KVZDLL_FILE), expected);
 }

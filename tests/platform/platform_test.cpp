@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <cstring>
 #include <functional>
@@ -51,6 +52,7 @@ protected:
         ASSERT_TRUE(QDir(InRoot({})).mkpath("bin"));
         ASSERT_TRUE(QDir(InRoot({})).mkpath(LIBRARY_FOLDER));
         ASSERT_TRUE(QDir(InRoot({})).mkpath("work"));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath("elsewhere"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(LOADER_PROBE), InRoot("bin/loader_probe")));
     }
 
@@ -65,6 +67,7 @@ protected:
     // arguments: the probe's third, "1" for an entry point that takes one text.
     ProbeRun Probe(const QString& library, const QString& entryPoint, const QStringList& arguments = {}) {
         QProcess process;
+        process.setProcessEnvironment(environment_);
         process.setWorkingDirectory(InRoot("work"));
         process.start(InRoot("bin/loader_probe"), QStringList{library, entryPoint} + arguments);
         process.waitForFinished();
@@ -77,6 +80,7 @@ protected:
     }
 
     TempFolder root_;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
 };
 
 TEST_F(Loader, ResolvesAnEntryPointOfALibraryInLib) {
@@ -86,9 +90,22 @@ TEST_F(Loader, ResolvesAnEntryPointOfALibraryInLib) {
     EXPECT_EQ(run.output, "resolved yes\n");
 }
 
-TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
-    // A library in the current directory is never taken.
-    PutRealLibrary(QStringLiteral("work/" KVZDLL_FILE_NAME));
+// A library where the loader must never take it, with none in the library folder.
+struct MisplacedLibrary {
+    const char* label;
+    const char* relativePath;  // from the root that the test lays out
+    bool onSearchPath;         // its folder named by LD_LIBRARY_PATH
+};
+
+void PrintTo(const MisplacedLibrary& misplaced, std::ostream* out) { *out << misplaced.label; }
+
+class MisplacedLibraryTest : public Loader, public ::testing::WithParamInterface<MisplacedLibrary> {};
+
+TEST_P(MisplacedLibraryTest, IsNotTakenAndTheMissingOneIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
+    PutRealLibrary(QString::fromUtf8(GetParam().relativePath));
+    if (GetParam().onSearchPath) {
+        environment_.insert("LD_LIBRARY_PATH", QFileInfo(InRoot(GetParam().relativePath)).path());
+    }
     const ProbeRun run = Probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
@@ -96,6 +113,14 @@ TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, MisplacedLibraryTest,
+    ::testing::Values(MisplacedLibrary{"currentDirectory", "work/" KVZDLL_FILE_NAME, false},
+                      MisplacedLibrary{"searchPath", "elsewhere/" KVZDLL_FILE_NAME, true},
+                      // The development package's link, which names no interface version.
+                      MisplacedLibrary{"unversionedName", LIBRARY_FOLDER "/libKVZDLL.so", false}),
+    [](const ::testing::TestParamInfo<MisplacedLibrary>& info) { return info.param.label; });
 
 TEST_F(Loader, MissingEntryPointIsARunTimeError) {
     PutRealLibrary(kLibrary);
