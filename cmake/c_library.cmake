@@ -14,6 +14,9 @@ function(qarvex_c_library name)
   string(TOLOWER ${name} lower)
   set(runtime_component lib${lower}${ARG_SOVERSION})
   set(dev_component lib${lower}-dev)
+  # The packaging names its packages after the components (packaging/CMakeLists.txt).
+  set_property(GLOBAL PROPERTY ${name}_RUNTIME_PACKAGE ${runtime_component})
+  set_property(GLOBAL PROPERTY ${name}_DEV_PACKAGE ${dev_component})
   set(header ${PROJECT_SOURCE_DIR}/include/${ARG_HEADER})
 
   set(exports ${CMAKE_CURRENT_BINARY_DIR}/exports.map)
