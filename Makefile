@@ -36,7 +36,8 @@ check-builds: deps
 	done
 
 # The program and its libraries on a fresh Debian 12 root with nothing but the compiler, CMake,
-# Qt 6 and pugixml: a packager's Release build with Debian's default flags and no workbench.
+# Qt 6 and pugixml: a packager's Release build with Debian's default flags and no workbench; then,
+# with GoogleTest added and no clang, the tests and the fuzz targets' replays.
 check-minimal-build: deps
 	tests/package/minimal_build.sh
 

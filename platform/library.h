@@ -49,8 +49,4 @@ Fn EntryPoint(Library& library, const char* exportedName) {
     return reinterpret_cast<Fn>(library.EntryPoint(exportedName, Arity<Fn>::kValue));
 }
 
-// The folder that holds the libraries: the library folder in the parent of the running
-// executable's folder.
-std::string LibraryFolder();
-
 }  // namespace platform
