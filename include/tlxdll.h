@@ -14,7 +14,9 @@
 // The library may be called from any thread: each call runs whole under the library's own lock,
 // and the one log is shared by all threads of a process.
 //
-// This header is both the library's list of exports and the program's declaration of them.
+// This header is both the library's list of exports and the program's declaration of them; it
+// is plain C, and installed as <tlxdll.h>. Each entry point belongs to the version node named in
+// the "// Version node" line above it, and a link to libTLXDLL.so.1 binds to those nodes.
 
 #include <stdint.h>
 
@@ -27,6 +29,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// Version node TLXDLL_1: the first release's entry points.
 
 // Opens the log file name + ".log" in the current directory for appending. The second argument
 // selects nothing more; the program passes its own name as both.
