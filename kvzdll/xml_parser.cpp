@@ -1,6 +1,8 @@
 #include "xml_parser.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -328,9 +330,17 @@ private:
             return;
         }
         const double scale = static_cast<double>(end_ - begin_) / static_cast<double>(done) * kMargin;
-        // An element and a piece of text for each element, and the attributes as counted.
-        tree_.Reserve(static_cast<std::size_t>(static_cast<double>(2 * elements_) * scale),
-                      static_cast<std::size_t>(static_cast<double>(attributes_) * scale));
+        // An element and a piece of text for each element, and the attributes as counted. A
+        // document whose first part is far denser than the rest may ask for more than there is
+        // room for: then the arrays simply grow as it is read.
+        try {
+            tree_.Reserve(static_cast<std::size_t>(static_cast<double>(2 * elements_) * scale),
+                          static_cast<std::size_t>(static_cast<double>(attributes_) * scale));
+        } catch (const std::bad_alloc&) {
+            return;  // no room ahead: the arrays grow instead
+        } catch (const std::length_error&) {
+            return;  // more than an array may hold: the same
+        }
     }
 
     // [41] Attribute.

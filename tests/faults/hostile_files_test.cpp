@@ -243,6 +243,18 @@ const HostileFile kHostileFiles[] = {
      kHeadingOnly,
      {u"cannot read \"Qarvex.xml\": out of memory"_s},
      true},
+    // Room for the tree is estimated from the start of a document: a start far denser than the
+    // rest asks for more than the memory allows, and the read goes on without it.
+    {"denseStartThenLongText",
+     Layout::kFile,
+     [] {
+         const std::string dense = "<Dense>" + Repeated("<a/>", 10000) + "</Dense>";
+         return Replaced(OrderXml(), "</Order>",
+                         dense + "<Long>" + std::string(40 << 20, 'x') + "</Long></Order>");
+     },
+     ShownWith(),
+     {},
+     true},
     // The mistake is reported, not the memory that finding its line and column would take.
     {"mistakeAtTheEndOfALargeFile",
      Layout::kFile,
