@@ -9,7 +9,7 @@ JOBS := $$(nproc)
 FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test check-builds check-minimal-build sanitize fuzz bench package check-package format check-format lint clean
+.PHONY: all deps configure build run test check-builds check-minimal-build sanitize fuzz bench package check-package interface-baseline format check-format lint clean
 
 all: build
 
@@ -66,12 +66,20 @@ package: deps
 	@eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
 	  CXXFLAGS="$$CXXFLAGS $$CPPFLAGS" cmake --preset package > /dev/null
 	@cmake --build --preset package -j$(JOBS)
-	@cd $(PACKAGE_BUILD) && cpack > /dev/null && ls $$PWD/package/*.deb
+	@cd $(PACKAGE_BUILD) && cpack > cpack.log && ls $$PWD/package/*.deb || { cat cpack.log; exit 1; }
 
 # lintian's verdict on the package, then the package installed into a fresh Debian root, started
 # there under a virtual display, and purged.
 check-package: package build
-	tests/package/check_package.sh $(PACKAGE_BUILD)/package $(BUILD)/tests/bin/close_window
+	tests/package/check_package.sh $(PACKAGE_BUILD)/package $(BUILD)/tests/bin/close_window $(BUILD)/tests/kvzdll/c_caller_expects
+
+# The libraries' interfaces as the baselines that `ctest -R '^interface\.'` checks them against
+# (tests/interface/): made again only for a release, once its interface is settled.
+interface-baseline: build
+	@for library in KVZDLL TLXDLL; do \
+	  sh tests/interface/abi_dump.sh $(BUILD)/lib/lib$$library.so.1 . > tests/interface/$$library.abi || exit 1; \
+	done
+	@git status --short tests/interface/
 
 # The code's layout (.clang-format): format rewrites it, check-format fails on a difference.
 SOURCES = $$(git ls-files '*.cpp' '*.h')

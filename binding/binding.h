@@ -2,7 +2,7 @@
 // The document library as the commands use it: window texts in, true or false out.
 //
 // Every procedure but TrimAtNul converts its texts to narrow form and calls exactly one entry
-// point of libs/kvzdll.h, answering true unless it returned 0. A false answer carries no reason:
+// point of include/kvzdll.h, answering true unless it returned 0. A false answer carries no reason:
 // KVZ_getLastError has it.
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "kvzdll.h"
 
 namespace {
-platform::Library kvzdll("KVZDLL");
+platform::Library kvzdll("KVZDLL", KVZDLL_SOVERSION);
 }
 
 QARVEX_FORWARD(kvzdll, int32_t, KVZ_newFile, (const char* root), (root))

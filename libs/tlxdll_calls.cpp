@@ -4,7 +4,7 @@
 #include "tlxdll.h"
 
 namespace {
-platform::Library tlxdll("TLXDLL");
+platform::Library tlxdll("TLXDLL", TLXDLL_SOVERSION);
 }
 
 QARVEX_FORWARD(tlxdll, int32_t, Tolvix_InitStd, (const char* name, const char* application),

@@ -62,7 +62,8 @@ std::string CutShort(const std::string& path) {
     return reason;
 }
 
-// The folder that holds the libraries: ../lib/qarvex from the running executable, resolved.
+// The folder that holds the libraries: the library folder in the parent of the running
+// executable's folder.
 std::string LibraryFolder() {
     const std::string bin = ExecutableFolder();
     return bin.substr(0, bin.rfind('/')) + "/" QARVEX_LIBRARY_FOLDER;
@@ -72,7 +73,7 @@ std::string LibraryFolder() {
 
 void* Library::Handle() {
     if (handle_ == nullptr) {
-        path_ = LibraryFolder() + "/lib" + name_ + ".so";
+        path_ = LibraryFolder() + "/lib" + name_ + ".so." + std::to_string(soVersion_);
         loadFailure_ = CutShort(path_);
         if (!loadFailure_.empty()) return nullptr;
         // An absolute path: the dynamic loader's own search, current directory included, never runs.

@@ -1,11 +1,13 @@
 #pragma once
-// Shared libraries loaded by name on first use, from lib/qarvex beside the program's bin folder:
-// a folder of their own, which the system's loader never searches.
+// Shared libraries loaded by name on first use, from the library folder beside the program's bin
+// folder (lib/x86_64-linux-gnu in a /usr install, lib in the build tree; the build names it).
 //
-// A library is named without prefix or suffix ("KVZDLL" is lib/qarvex/libKVZDLL.so). It is never
-// looked for in the current directory nor on a path built from input: the program reads and writes
-// files there, and a library dropped beside them must not run. A library or entry point that cannot
-// be found is a run-time error that ends the program.
+// A library is named without prefix or suffix, and with the soname's version of the interface
+// that the program calls ("KVZDLL" and 1 are <prefix>/lib/x86_64-linux-gnu/libKVZDLL.so.1). It is
+// only ever opened by that absolute path: never from the current directory, where the program
+// reads and writes files and a library dropped beside them must not run, nor from the loader's
+// search path or a path built from input. A library or entry point that cannot be found is a
+// run-time error that ends the program.
 
 #include <string>
 
@@ -13,7 +15,7 @@ namespace platform {
 
 class Library {
 public:
-    explicit Library(const char* name) : name_(name) {}
+    Library(const char* name, int soVersion) : name_(name), soVersion_(soVersion) {}
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
@@ -25,6 +27,7 @@ private:
     void* Handle();
 
     const char* name_;
+    int soVersion_;
     std::string path_;
     void* handle_ = nullptr;
     std::string loadFailure_;  // why the library could not be loaded

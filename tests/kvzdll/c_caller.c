@@ -1,8 +1,11 @@
 /* A C program that knows the libraries only by their installed headers and libraries: it takes
-   the document library's texts, logs one, and releases each with the library's own routine; it
-   fetches a value into a buffer the size the header gives.
+   the document library's texts, reads their lengths before their first bytes, logs one, and
+   releases them with the library's own routine and, as the header lets any caller, by the form
+   alone; it fetches a value into a buffer the size the header gives.
      c_caller VERSION DATE: the version and date that the library must report */
+#include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <kvzdll.h>
@@ -19,6 +22,13 @@ static void expect(int holds, const char* what) {
 
 static int is(const char* text, const char* expected) { return text != NULL && strcmp(text, expected) == 0; }
 
+/* The length that a returned text carries in the int32_t before its first byte. */
+static int32_t length_of(const char* text) {
+    int32_t length;
+    memcpy(&length, text - sizeof length, sizeof length);
+    return length;
+}
+
 int main(int argc, char** argv) {
     char* version;
     char* date;
@@ -33,6 +43,7 @@ int main(int argc, char** argv) {
     date = KVZ_getDate();
     expect(is(version, argv[1]), "KVZ_getVersion answers the version");
     expect(is(date, argv[2]), "KVZ_getDate answers the date");
+    expect(version != NULL && length_of(version) == (int32_t)strlen(argv[1]), "a text carries its length");
 
     expect(KVZ_getFrstGroup("Order", 0) == 0, "a selection without a document fails");
     error = KVZ_getLastError();
@@ -46,8 +57,11 @@ int main(int argc, char** argv) {
            "a value fills a buffer of KVZ_VALUE_SIZE");
     expect(KVZ_reset() != 0, "the document is discarded");
 
+    expect(length_of(error) == (int32_t)strlen(error), "the error carries its length");
+
     KVZ_freeText(error);
-    KVZ_freeText(date);
+    /* A caller that follows the form releases the block where it starts, with the C library. */
+    free(date - sizeof(int32_t));
     KVZ_freeText(version);
     KVZ_freeText(NULL);
     if (failures == 0) puts("PASS");

@@ -1,23 +1,12 @@
 #!/bin/sh
-# The libraries installed with `cmake --install` into a fresh prefix, and a C program built
-# against what is installed there and nothing else, run from an empty folder.
-#   $1: the build folder   $2: c_caller.c   $3: the version   $4: the release date
-#   $5...: further compiler options (the sanitizers of a sanitizer build)
+# The libraries installed with `cmake --install` below a fresh root, and c_caller.c built against
+# what is installed there and nothing else (c_caller_builds.sh).
+#   $1: the build folder   $2: the version   $3: the release date
+#   $4...: further compiler options (the sanitizers of a sanitizer build)
 set -eu
-build=$1 source=$2 version=$3 date=$4
-shift 4
+build=$1
+shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" > /dev/null || fail "install failed"
-# -pedantic-errors: the headers are C as the standard has it, not only as GCC takes it.
-cc -std=c99 -pedantic-errors -Wall -Wextra -Werror "$@" -I"$prefix/include" "$source" \
-  -L"$prefix/lib/qarvex" -lKVZDLL -lTLXDLL -Wl,-rpath,"$prefix/lib/qarvex" -o "$work/c_caller" ||
-  fail "c_caller.c does not build against the installed headers and libraries"
-
-mkdir "$work/run"
-cd "$work/run"
-"$work/c_caller" "$version" "$date" || fail "c_caller exited with status $?"
-[ "$(cat c_caller.log)" = 'no document to select group "Order" in' ] || fail "the log holds: $(cat c_caller.log)"
+DESTDIR="$work/root" cmake --install "$build" > /dev/null || { echo "FAIL: install failed" >&2; exit 1; }
+sh "$(dirname "$0")/c_caller_builds.sh" "$work/root" "$@"

@@ -25,8 +25,9 @@ std::string Taken(char* text) {
     return result;
 }
 
-// The entry points that libs/kvzdll.h declares, of one kind: "provided", or "declared" (and not
-// provided), as the build took them from the header for the library's export list.
+// The entry points that include/kvzdll.h declares, of one kind: "provided", or "declared" (and not
+// provided), as the build took them from the header for the library's export list; or its
+// version nodes ("node").
 std::set<std::string> HeaderEntryPoints(const std::string& kind) {
     std::set<std::string> names;
     std::ifstream in(KVZDLL_ENTRY_POINTS);
@@ -81,13 +82,17 @@ TEST(LibraryInfoTest, LastErrorIsEmptyBeforeAnyFailure) {
     EXPECT_EXIT(std::exit(Taken(KVZ_getLastError()).empty() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
-// The library's dynamic symbol table is exactly the entry points that its header provides: none
-// is missing, and neither the declared-only ones nor anything of its inside is exported.
+// The library's dynamic symbol table is exactly the entry points that its header provides and
+// the names of their version nodes: none is missing, and neither the declared-only ones nor
+// anything of its inside is exported.
 TEST(LibraryInfoTest, ExportsExactlyTheEntryPointsItsHeaderProvides) {
-    const std::set<std::string> provided = HeaderEntryPoints("provided");
-    ASSERT_FALSE(provided.empty());
+    std::set<std::string> expected = HeaderEntryPoints("provided");
+    ASSERT_FALSE(expected.empty());
     ASSERT_FALSE(HeaderEntryPoints("declared").empty());
-    EXPECT_EQ(ExportedSymbols(KVZDLL_FILE), provided);
+    const std::set<std::string> nodes = HeaderEntryPoints("node");
+    ASSERT_FALSE(nodes.empty());
+    expected.insert(nodes.begin(), nodes.end());
+    EXPECT_EQ(ExportedSymbols(KVZDLL_FILE), expected);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #!/bin/sh
-# Run by mmdebstrap on a fresh Debian root: the package installed there as a user installs it,
-# the installed program written to and read from under a virtual display, then purged.
-#   $1: the root   $2: the package   $3: the close_window helper
+# Run by mmdebstrap on a fresh Debian root: the five packages installed there as a user installs
+# them, a C program built against the -dev packages with pkg-config alone and with CMake's
+# find_package alone, the installed program written to and read from under a virtual display,
+# then all purged.
+#   $1: the root   $2: the folder of the packages   $3: the close_window helper
+#   $4: the document library's version and release date
 set -eu
 root=$1
-deb=$2
+debs=$2
 close_window=$3
+expects=$4
+packages="qarvex libkvzdll1 libkvzdll-dev libtlxdll1 libtlxdll-dev"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work" "$root/tmp/package"' EXIT
@@ -27,23 +32,34 @@ paths() {
 }
 paths > "$work/before"
 
-echo "== apt-get install ./$(basename "$deb")"
+echo "== apt-get install the five packages"
 mkdir "$root/tmp/package"
-cp "$deb" "$root/tmp/package/"
-# Its Depends alone: the program must work without what it only recommends.
-in_root sh -c 'cd /tmp/package && apt-get install -y -q --no-install-recommends ./qarvex_*.deb' > "$work/install.log" ||
-  { cat "$work/install.log"; fail "the package does not install"; }
+for package in $packages; do cp "$debs/${package}"_*.deb "$root/tmp/package/"; done
+# Their Depends alone: the program must work without what it only recommends.
+in_root sh -c 'cd /tmp/package && apt-get install -y -q --no-install-recommends ./*.deb' > "$work/install.log" ||
+  { cat "$work/install.log"; fail "the packages do not install"; }
 grep -A20 '^The following NEW packages will be installed:' "$work/install.log" | sed -n '/^  /p'
-in_root dpkg-query -W -f='${Status}\n' qarvex | grep -qx 'install ok installed' || fail "qarvex is not installed"
+for package in $packages; do
+  in_root dpkg-query -W -f='${Status}\n' "$package" | grep -qx 'install ok installed' || fail "$package is not installed"
+  in_root dpkg -L "$package" >> "$work/owned"
+done
 in_root apt-get check -q > /dev/null || fail "apt-get check found broken dependencies"
-in_root dpkg -L qarvex > "$work/owned"
 
-# The libraries are private: the system's loader knows nothing of them.
-in_root ldconfig -p | grep -E 'KVZDLL|TLXDLL' && fail "the system's loader finds the program's libraries"
-[ -f "$root/usr/lib/qarvex/libKVZDLL.so" ] && [ -f "$root/usr/lib/qarvex/libTLXDLL.so" ] ||
-  fail "the libraries are not in /usr/lib/qarvex"
+# The libraries are the system's: its loader knows them by their sonames, from the ldconfig trigger
+# (in /lib, which is /usr/lib on a merged /usr).
+multiarch=$(in_root gcc -print-multiarch)
+for library in libKVZDLL.so.1 libTLXDLL.so.1; do
+  [ -f "$root/usr/lib/$multiarch/$library" ] || fail "$library is not in /usr/lib/$multiarch"
+  in_root ldconfig -p | grep -q "^[[:space:]]*$library (.*) => \\(/usr\\)\\?/lib/$multiarch/$library\$" ||
+    fail "the system's loader does not know $library"
+done
 desktop-file-validate "$root/usr/share/applications/qarvex.desktop"
 appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.xml
+
+echo "== another program, built against the -dev packages"
+cp -r "$here/../kvzdll" "$root/tmp/package/kvzdll"
+# shellcheck disable=SC2086
+in_root sh /tmp/package/kvzdll/c_caller_builds.sh / $expects || fail "c_caller does not build or run"
 
 echo "== the installed program, started by its desktop entry's command"
 command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/qarvex.desktop")
@@ -51,10 +67,11 @@ printf '#!/bin/sh\nexec sh "%s" "%s" "%s"\n' "$here/run_in_root.sh" "$root" "$co
 chmod +x "$work/qarvex"
 sh "$here/../x11/write_then_read.sh" "$work/qarvex" "$close_window"
 
-echo "== apt-get purge qarvex"
-in_root apt-get purge -y -q qarvex > "$work/purge.log" || { cat "$work/purge.log"; fail "purge failed"; }
+echo "== apt-get purge the five packages"
+# shellcheck disable=SC2086
+in_root apt-get purge -y -q $packages > "$work/purge.log" || { cat "$work/purge.log"; fail "purge failed"; }
 paths > "$work/after"
-# What the package brought that is still there; the folders it shares with others stay.
+# What the packages brought that is still there; the folders it shares with others stay.
 left=$(comm -13 "$work/before" "$work/after" | sed 's/^\.//' | grep -Fx -f "$work/owned" || true)
 [ -z "$left" ] || fail "left behind by the purge:
 $left"
@@ -62,4 +79,4 @@ named=$(cd "$root" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev
   \( -iname '*qarvex*' -o -iname '*kvzdll*' -o -iname '*tlxdll*' \) -print)
 [ -z "$named" ] || fail "left behind by the purge:
 $named"
-echo "purge: nothing of the package is left"
+echo "purge: nothing of the packages is left"

@@ -17,7 +17,7 @@ sh "$here/fresh_root.sh" --include=cmake,make,g++,qt6-base-dev,libpugixml-dev,li
   --customize-hook="mkdir \"\$1/src\" && tar -xf '$archive' -C \"\$1/src\"" \
   --customize-hook="chroot \"\$1\" sh -c 'CXXFLAGS=\"$flags\" cmake -S /src -B /out -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null && cmake --build /out -j$(nproc)'" \
-  --customize-hook="test -x \"\$1/out/bin/qarvex\" && ls \"\$1/out/lib/qarvex\"" \
+  --customize-hook="test -x \"\$1/out/bin/qarvex\" && ls \"\$1/out/lib\"" \
   --customize-hook="chroot \"\$1\" apt-get install -y -q --no-install-recommends libgtest-dev > /dev/null" \
   --customize-hook="! chroot \"\$1\" sh -c 'command -v clang++ || command -v clang'" \
   --customize-hook="chroot \"\$1\" sh -c 'cmake -S /src -B /tests -DCMAKE_BUILD_TYPE=Release \

@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: loader_probe LIBRARY ENTRY_POINT [1]\n", stderr);
         return 2;
     }
-    platform::Library library(argv[1]);
+    // The loader tests probe the document library, whose interface version the build gives.
+    platform::Library library(argv[1], KVZDLL_SOVERSION);
     // The entry point's type gives its decorated name the byte count of its arguments.
     const bool oneText = argc == 4 && std::string_view(argv[3]) == "1";
     const bool resolved = oneText

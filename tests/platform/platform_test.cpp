@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <cstring>
 #include <functional>
@@ -40,14 +41,18 @@ struct ProbeRun {
     QString output;
 };
 
-// Each test lays out a folder with bin/ (a copy of the probe), lib/qarvex/ and work/, the current
-// directory of the probe.
+// Where the probe looks for the document library, from the folder above its bin folder.
+const QString kLibrary = QStringLiteral(LIBRARY_FOLDER "/" KVZDLL_FILE_NAME);
+
+// Each test lays out a folder with bin/ (a copy of the probe), the library folder and work/, the
+// current directory of the probe.
 class Loader : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(InRoot({})).mkpath("bin"));
-        ASSERT_TRUE(QDir(InRoot({})).mkpath("lib/qarvex"));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath(LIBRARY_FOLDER));
         ASSERT_TRUE(QDir(InRoot({})).mkpath("work"));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath("elsewhere"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(LOADER_PROBE), InRoot("bin/loader_probe")));
     }
 
@@ -62,6 +67,7 @@ protected:
     // arguments: the probe's third, "1" for an entry point that takes one text.
     ProbeRun Probe(const QString& library, const QString& entryPoint, const QStringList& arguments = {}) {
         QProcess process;
+        process.setProcessEnvironment(environment_);
         process.setWorkingDirectory(InRoot("work"));
         process.start(InRoot("bin/loader_probe"), QStringList{library, entryPoint} + arguments);
         process.waitForFinished();
@@ -74,38 +80,59 @@ protected:
     }
 
     TempFolder root_;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
 };
 
 TEST_F(Loader, ResolvesAnEntryPointOfALibraryInLib) {
-    PutRealLibrary("lib/qarvex/libKVZDLL.so");
+    PutRealLibrary(kLibrary);
     const ProbeRun run = Probe("KVZDLL", "KVZ_getVersion");
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.output, "resolved yes\n");
 }
 
-TEST_F(Loader, MissingLibraryIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
-    // A library in the current directory is never taken.
-    PutRealLibrary("work/libKVZDLL.so");
+// A library where the loader must never take it, with none in the library folder.
+struct MisplacedLibrary {
+    const char* label;
+    const char* relativePath;  // from the root that the test lays out
+    bool onSearchPath;         // its folder named by LD_LIBRARY_PATH
+};
+
+void PrintTo(const MisplacedLibrary& misplaced, std::ostream* out) { *out << misplaced.label; }
+
+class MisplacedLibraryTest : public Loader, public ::testing::WithParamInterface<MisplacedLibrary> {};
+
+TEST_P(MisplacedLibraryTest, IsNotTakenAndTheMissingOneIsARunTimeErrorNamingLibraryFileAndEntryPoint) {
+    PutRealLibrary(QString::fromUtf8(GetParam().relativePath));
+    if (GetParam().onSearchPath) {
+        environment_.insert("LD_LIBRARY_PATH", QFileInfo(InRoot(GetParam().relativePath)).path());
+    }
     const ProbeRun run = Probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      InRoot("lib/qarvex/libKVZDLL.so") +
-                                      "\" for entry point \"_KVZ_getDate@0\""))
+                                      InRoot(kLibrary) + "\" for entry point \"_KVZ_getDate@0\""))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Places, MisplacedLibraryTest,
+    ::testing::Values(MisplacedLibrary{"currentDirectory", "work/" KVZDLL_FILE_NAME, false},
+                      MisplacedLibrary{"searchPath", "elsewhere/" KVZDLL_FILE_NAME, true},
+                      // The development package's link, which names no interface version.
+                      MisplacedLibrary{"unversionedName", LIBRARY_FOLDER "/libKVZDLL.so", false}),
+    [](const ::testing::TestParamInfo<MisplacedLibrary>& info) { return info.param.label; });
+
 TEST_F(Loader, MissingEntryPointIsARunTimeError) {
-    PutRealLibrary("lib/qarvex/libKVZDLL.so");
+    PutRealLibrary(kLibrary);
     const ProbeRun run = Probe("KVZDLL", "KVZ_delGroup", {"1"});
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_EQ(run.output,
               "Qarvex: run-time error: entry point \"_KVZ_delGroup@4\" (exported as \"KVZ_delGroup\") "
               "not found in library \"KVZDLL\" (\"" +
-                  InRoot("lib/qarvex/libKVZDLL.so") + "\")\n");
+                  InRoot(kLibrary) + "\")\n");
 }
 
-// What can stand in lib/qarvex/ under the library's name without being a library.
+// What can stand in the library folder under the library's name without being a library.
 struct NotALibrary {
     const char* label;
     std::function<QByteArray()> bytes;  // none: a folder
@@ -117,15 +144,14 @@ class NotALibraryTest : public Loader, public ::testing::WithParamInterface<NotA
 
 TEST_P(NotALibraryTest, IsARunTimeErrorNotACrash) {
     if (GetParam().bytes) {
-        PutLibrary("lib/qarvex/libKVZDLL.so", GetParam().bytes());
+        PutLibrary(kLibrary, GetParam().bytes());
     } else {
-        ASSERT_TRUE(QDir(InRoot({})).mkpath("lib/qarvex/libKVZDLL.so"));
+        ASSERT_TRUE(QDir(InRoot({})).mkpath(kLibrary));
     }
     const ProbeRun run = Probe("KVZDLL", "KVZ_getDate");
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus) << run.output.toStdString();
     EXPECT_TRUE(run.output.startsWith("Qarvex: run-time error: cannot load library \"KVZDLL\" from \"" +
-                                      InRoot("lib/qarvex/libKVZDLL.so") +
-                                      "\" for entry point \"_KVZ_getDate@0\": "))
+                                      InRoot(kLibrary) + "\" for entry point \"_KVZ_getDate@0\": "))
         << run.output.toStdString();
     EXPECT_EQ(run.output.count('\n'), 1) << run.output.toStdString();
 }

@@ -1,11 +1,11 @@
 #!/bin/sh
 # The program installed with `cmake --install` into a fresh prefix, started from an unrelated
 # current directory: it finds its libraries beside itself and writes its files where it runs.
-#   $3: the build folder
+#   $3: the build folder   $4: the library folder, from the prefix
 . "$(dirname "$0")/x11_helpers.sh"
 prefix="$work/prefix"
 cmake --install "$3" --prefix "$prefix" > /dev/null || fail "install failed"
-for file in bin/qarvex lib/qarvex/libKVZDLL.so lib/qarvex/libTLXDLL.so share/applications/qarvex.desktop \
+for file in bin/qarvex "$4/libKVZDLL.so.1" "$4/libTLXDLL.so.1" share/applications/qarvex.desktop \
             share/icons/hicolor/scalable/apps/qarvex.svg; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done

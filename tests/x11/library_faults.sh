@@ -1,11 +1,16 @@
 #!/bin/sh
-# A copy of the program whose lib/qarvex folder lacks a library, holds one cut short, or one without
+# A copy of the program whose library folder lacks a library, holds one cut short, or one without
 # an entry point that the program calls: the run-time error shows in a dialog and on stderr, the program
 # exits with status 3 once the dialog is dismissed, and the log holds what was written before.
-#   $3: the folder of the real libraries   $4: a KVZDLL without KVZ_readFile
+#   $3: the library folder, from the prefix   $4, $5: the real TLXDLL and KVZDLL, by soname
+#   $6: a KVZDLL without KVZ_readFile
 . "$(dirname "$0")/x11_helpers.sh"
-libraries=$3
-without_read=$4
+lib="$work/$3"
+real_tlxdll=$4
+real_kvzdll=$5
+without_read=$6
+tlxdll="$lib/$(basename "$real_tlxdll")"
+kvzdll="$lib/$(basename "$real_kvzdll")"
 
 # Starts the copy in the background, in its own current directory.
 start_copy() {
@@ -28,36 +33,36 @@ dismiss_run_time_error() {
   grep -qF "$1" "$work/stderr" || fail "message: $(cat "$work/stderr")"
 }
 
-mkdir -p "$work/bin" "$work/lib/qarvex" "$work/run"
+mkdir -p "$work/bin" "$lib" "$work/run"
 cp "$qarvex" "$work/bin/qarvex"
 
 # No TLXDLL: the first step of start-up stops the program, before any log exists.
 start_copy
-dismiss_run_time_error "cannot load library \"TLXDLL\" from \"$work/lib/qarvex/libTLXDLL.so\" for entry point \"_Tolvix_InitStd@8\""
+dismiss_run_time_error "cannot load library \"TLXDLL\" from \"$tlxdll\" for entry point \"_Tolvix_InitStd@8\""
 [ ! -e "$work/run/Qarvex.log" ] || fail "a log was opened"
 
 # No KVZDLL: the log is open, the stamped line never comes.
-cp "$libraries/libTLXDLL.so" "$work/lib/qarvex/"
+cp "$real_tlxdll" "$tlxdll"
 start_copy
-dismiss_run_time_error "cannot load library \"KVZDLL\" from \"$work/lib/qarvex/libKVZDLL.so\" for entry point \"_KVZ_getDate@0\""
+dismiss_run_time_error "cannot load library \"KVZDLL\" from \"$kvzdll\" for entry point \"_KVZ_getDate@0\""
 [ -f "$work/run/Qarvex.log" ] && [ ! -s "$work/run/Qarvex.log" ] || fail "log: $(cat "$work/run/Qarvex.log")"
 
 # A KVZDLL cut short, a copy that stopped half way, is no shared library: the same, and why.
-head -c 4096 "$libraries/libKVZDLL.so" > "$work/lib/qarvex/libKVZDLL.so"
+head -c 4096 "$real_kvzdll" > "$kvzdll"
 start_copy
-dismiss_run_time_error "cannot load library \"KVZDLL\" from \"$work/lib/qarvex/libKVZDLL.so\" for entry point \"_KVZ_getDate@0\": $work/lib/qarvex/libKVZDLL.so: file too short for its segments"
+dismiss_run_time_error "cannot load library \"KVZDLL\" from \"$kvzdll\" for entry point \"_KVZ_getDate@0\": $kvzdll: file too short for its segments"
 [ ! -s "$work/run/Qarvex.log" ] || fail "log: $(cat "$work/run/Qarvex.log")"
 
 # A KVZDLL without KVZ_readFile: the program starts and the write logs its failed first call;
 # the read stops the program, and the two lines logged before stay on the disk.
-cp "$without_read" "$work/lib/qarvex/libKVZDLL.so"
+cp "$without_read" "$kvzdll"
 cd "$work/run"
 qarvex="$work/bin/qarvex"
 start_qarvex
 click_control Command1
 wait_until grep -qx "this library makes no documents" Qarvex.log || fail "log: $(cat Qarvex.log)"
 click_control Command2
-dismiss_run_time_error "entry point \"_KVZ_readFile@8\" (exported as \"KVZ_readFile\") not found in library \"KVZDLL\" (\"$work/lib/qarvex/libKVZDLL.so\")"
+dismiss_run_time_error "entry point \"_KVZ_readFile@8\" (exported as \"KVZ_readFile\") not found in library \"KVZDLL\" (\"$kvzdll\")"
 [ "$(wc -l < Qarvex.log)" -eq 2 ] || fail "log: $(cat Qarvex.log)"
 sed -n 1p Qarvex.log | grep -q '       KVZDLL date 2026-12-22, version 0\.0\.1$' || fail "log: $(cat Qarvex.log)"
 [ "$(sed -n 2p Qarvex.log)" = "this library makes no documents" ] || fail "log: $(cat Qarvex.log)"

@@ -5,7 +5,9 @@
 // starts on a line of its own. Calls while the log is closed do nothing. Every entry point
 // answers nonzero when it wrote or did what it was asked, 0 otherwise.
 //
-// This header is both the library's list of exports and the program's declaration of them.
+// This header is both the library's list of exports and the program's declaration of them; it
+// is plain C, and installed as <tlxdll.h>. Each entry point belongs to the version node named in
+// the "// Version node" line above it, and a link to libTLXDLL.so.1 binds to those nodes.
 
 #include <stdint.h>
 
@@ -18,6 +20,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// Version node TLXDLL_1: the first release's entry points.
 
 // Opens the log file name + ".log" in the current directory for appending. The second argument
 // selects nothing more; the program passes its own name as both.

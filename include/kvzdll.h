@@ -7,11 +7,16 @@
 // Texts are narrow (UTF-8 here) and NUL-terminated. Every entry point that returns int32_t
 // answers nonzero on success and 0 on failure; a failure sets the text that KVZ_getLastError
 // returns. A null pointer where a text or the buffer belongs is refused and changes nothing.
-// A text returned as char* is the caller's: read it as a C string, and release it once with
-// KVZ_freeText, never with free().
+//
+// A text returned as char* is the caller's, in a form that is part of this interface: a
+// length-counted string. The int32_t just before its first byte holds the number of its bytes,
+// and a NUL follows the last, so it also reads as a C string. Its block, which starts at that
+// length, comes from the C library's allocator (malloc). Release it once, with KVZ_freeText or
+// by freeing the block where it starts (text - sizeof(int32_t)); never free(text) itself.
 //
 // This header is both the library's list of exports and the program's declaration of them; it
-// is plain C, and installed beside the library (include/kvzdll.h).
+// is plain C, and installed as <kvzdll.h>. Each entry point belongs to the version node named
+// in the "// Version node" line above it, and a link to libKVZDLL.so.1 binds to those nodes.
 
 #include <stdint.h>
 
@@ -24,6 +29,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// Version node KVZDLL_1: the first release's entry points.
 
 // Starts a new document whose root group is called root, and selects the root.
 KVZ_API int32_t KVZ_newFile(const char* root);
@@ -97,7 +104,8 @@ KVZ_API void KVZ_freeText(char* text);
 // Declared but not provided: known to callers of the library, but not provided by this one, so
 // left out of its exports, which the build takes from the declarations above this line. Declared
 // so that a call fails at run time, when it is looked up, rather than going unnoticed (and a
-// program linked against the library fails to link).
+// program linked against the library fails to link). Providing one is a new version node above
+// this line: a released node never changes.
 KVZ_API int32_t KVZ_getLastGroup(const char* name, int32_t level);
 KVZ_API int32_t KVZ_getStream(void);
 KVZ_API int32_t KVZ_newStream(const char* name, const char* value);

@@ -1,0 +1,60 @@
+# qarvex_c_library(NAME HEADER file API macro VERSION x.y.z SOVERSION n DESCRIPTION text
+#                  SOURCES ...): the shared library libNAME.so.SOVERSION that other programs
+# build on, as a distribution ships it:
+# - its exports are exactly the entry points of its header (include/HEADER) in their version
+#   nodes (export_list.cmake), and nothing else leaves it;
+# - the runtime component (libname1) holds the shared object, the development component
+#   (libname-dev) the header, the unversioned link, NAME.pc for pkg-config and the CMake
+#   package NAME (target NAME::NAME).
+include(CMakePackageConfigHelpers)
+set(QARVEX_C_LIBRARY_TEMPLATES ${CMAKE_CURRENT_LIST_DIR})
+
+function(qarvex_c_library name)
+  cmake_parse_arguments(ARG "" "HEADER;API;VERSION;SOVERSION;DESCRIPTION" "SOURCES" ${ARGN})
+  string(TOLOWER ${name} lower)
+  set(runtime_component lib${lower}${ARG_SOVERSION})
+  set(dev_component lib${lower}-dev)
+  # The packaging names its packages after the components (packaging/CMakeLists.txt).
+  set_property(GLOBAL PROPERTY ${name}_RUNTIME_PACKAGE ${runtime_component})
+  set_property(GLOBAL PROPERTY ${name}_DEV_PACKAGE ${dev_component})
+  set(header ${PROJECT_SOURCE_DIR}/include/${ARG_HEADER})
+
+  set(exports ${CMAKE_CURRENT_BINARY_DIR}/exports.map)
+  set(entry_points ${CMAKE_CURRENT_BINARY_DIR}/entry_points.txt)
+  set(${name}_ENTRY_POINTS ${entry_points} PARENT_SCOPE)
+  add_custom_command(OUTPUT ${exports} ${entry_points}
+    COMMAND ${CMAKE_COMMAND} -DHEADER=${header} -DAPI=${ARG_API} -DVERSION_SCRIPT=${exports}
+            -DENTRY_POINTS=${entry_points} -P ${QARVEX_C_LIBRARY_TEMPLATES}/export_list.cmake
+    DEPENDS ${header} ${QARVEX_C_LIBRARY_TEMPLATES}/export_list.cmake
+    COMMENT "Taking the export list of ${name} from include/${ARG_HEADER}")
+
+  add_library(${name} SHARED ${ARG_SOURCES} ${exports})
+  target_compile_definitions(${name} PRIVATE ${name}_BUILD)
+  target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:libs_headers>)
+  set_target_properties(${name} PROPERTIES VERSION ${ARG_VERSION} SOVERSION ${ARG_SOVERSION})
+  target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:--version-script=${exports})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
+
+  install(TARGETS ${name} EXPORT ${name}Targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${runtime_component}
+            NAMELINK_COMPONENT ${dev_component}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT ${dev_component})
+
+  set(cmake_folder ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
+  install(EXPORT ${name}Targets NAMESPACE ${name}:: DESTINATION ${cmake_folder} COMPONENT ${dev_component})
+  set(LIBRARY_NAME ${name})
+  configure_package_config_file(${QARVEX_C_LIBRARY_TEMPLATES}/library_config.cmake.in
+    ${CMAKE_CURRENT_BINARY_DIR}/${name}Config.cmake INSTALL_DESTINATION ${cmake_folder})
+  # A program built against 1.x runs with any later 1.y: the interface only grows within a soname.
+  write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/${name}ConfigVersion.cmake
+    VERSION ${ARG_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}Config.cmake ${CMAKE_CURRENT_BINARY_DIR}/${name}ConfigVersion.cmake
+    DESTINATION ${cmake_folder} COMPONENT ${dev_component})
+
+  set(LIBRARY_VERSION ${ARG_VERSION})
+  set(LIBRARY_DESCRIPTION ${ARG_DESCRIPTION})
+  configure_file(${QARVEX_C_LIBRARY_TEMPLATES}/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${lower}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${lower}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    COMPONENT ${dev_component})
+endfunction()
