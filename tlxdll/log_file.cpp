@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sticky_links.h"
+
 namespace tlxdll {
 
 namespace {
@@ -37,7 +39,9 @@ bool OpenLog(const char* name) {
 
     const std::string path = std::string(name) + ".log";
     // O_NONBLOCK: opening a FIFO with no reader fails at once instead of waiting for one.
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int follow = sticky_links::OpenFlag(path.c_str());
+    if (follow < 0) return false;
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | follow, 0644);
     if (fd < 0) return false;
 
     struct stat status {};
