@@ -14,6 +14,12 @@
 // length, comes from the C library's allocator (malloc). Release it once, with KVZ_freeText or
 // by freeing the block where it starts (text - sizeof(int32_t)); never free(text) itself.
 //
+// The library may be called from any thread, and each call runs whole under the library's own
+// lock: no call sees another half done. The one document, its selection and the last error are
+// shared by all threads of a process, so a thread's selection or last error can be changed by
+// another's call in between two of its own; threads that need a sequence of calls to hold
+// together take a lock of their own around it.
+//
 // This header is both the library's list of exports and the program's declaration of them; it
 // is plain C, and installed as <kvzdll.h>. Each entry point belongs to the version node named
 // in the "// Version node" line above it, and a link to libKVZDLL.so.1 binds to those nodes.
