@@ -125,7 +125,7 @@ KVZ_API int32_t KVZ_newGrpPutVal(const char* name, const char* value);
 KVZ_API int32_t KVZ_newAttPutVal(const char* name, const char* value);
 
 // Adds a comment holding text as the last child of the selected group. A text that a comment
-// cannot hold (one with "--" or a final "-") fails.
+// cannot hold fails: one that is not UTF-8 made of XML characters, or has "--" or a final "-".
 KVZ_API int32_t KVZ_newComment(const char* text);
 
 // Removes the selected group, which must be called name, with all it holds; the root fails.
