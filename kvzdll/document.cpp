@@ -131,29 +131,15 @@ NodeId Document::SelectedCalled(const char* name) const {
     return node;
 }
 
-void Document::CheckNewGroup(NodeId parent, const char* name) const {
-    if (!IsXmlName(name)) {
-        throw Failure("cannot add the group " + Quoted(name) + " to " + Group(parent) + ": not an XML name");
-    }
-}
-
-void Document::CheckNewAttribute(NodeId node, const char* name) const {
-    if (!IsXmlName(name)) {
-        throw Failure("cannot add the attribute " + Quoted(name) + " to " + Group(node) +
-                      ": not an XML name");
-    }
-    if (tree_.FindAttribute(node, name) != nullptr) {
-        throw Failure(Group(node) + " already has an attribute " + Quoted(name));
-    }
-}
-
 Failure Document::NoAttribute(NodeId node, const char* name) const {
     return Failure(Group(node) + " has no attribute " + Quoted(name));
 }
 
 void Document::AddGroup(const char* name, const char* value) {
     const NodeId parent = Selected();
-    CheckNewGroup(parent, name);
+    if (!IsXmlName(name)) {
+        throw Failure("cannot add the group " + Quoted(name) + " to " + Group(parent) + ": not an XML name");
+    }
     CheckValue(value, "the text of the new group " + Quoted(name));
     const NodeId added = tree_.AddElement(parent, name);
     try {
@@ -167,7 +153,13 @@ void Document::AddGroup(const char* name, const char* value) {
 
 void Document::AddAttribute(const char* name, const char* value) {
     const NodeId node = Selected();
-    CheckNewAttribute(node, name);
+    if (!IsXmlName(name)) {
+        throw Failure("cannot add the attribute " + Quoted(name) + " to " + Group(node) +
+                      ": not an XML name");
+    }
+    if (tree_.FindAttribute(node, name) != nullptr) {
+        throw Failure(Group(node) + " already has an attribute " + Quoted(name));
+    }
     CheckValue(value, "the new attribute " + Quoted(name) + " of " + Group(node));
     tree_.SetAttribute(node, name, value);
 }

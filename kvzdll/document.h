@@ -74,9 +74,6 @@ private:
     NodeId Selected() const;
     // The same, when it is called name.
     NodeId SelectedCalled(const char* name) const;
-    // Refuses name for a group or an attribute to add to node.
-    void CheckNewGroup(NodeId parent, const char* name) const;
-    void CheckNewAttribute(NodeId node, const char* name) const;
     // The failure of looking for the attribute name of node.
     Failure NoAttribute(NodeId node, const char* name) const;
     // "group "<name>"", the way every message names one.
