@@ -1,5 +1,5 @@
-// Arbitrary sequences of calls of the library's 14 entry points that do the work (every text they
-// return is released with the fifteenth), with arbitrary names, values and levels, writing and
+// Arbitrary sequences of calls of the library's 21 entry points that do the work (every text they
+// return is released with the 22nd), with arbitrary names, values and levels, writing and
 // reading files in a private folder; after each call, the rules that hold whatever came before it.
 //
 // Every value is taken from the input in a statement of its own: the order in which a function's
@@ -48,6 +48,13 @@ enum Operation {
     kGetVersion,
     kPutFileBytes,  // arbitrary bytes into a file that readFile may load: not a library call
     kRoundTrip,     // kWriteFile and readFile in turn, comparing what they give
+    kGetLastGroup,
+    kNewGrpPutVal,
+    kNewAttPutVal,
+    kNewComment,
+    kDelGroup,
+    kDelAttribute,
+    kDelComment,
     kOperations
 };
 
@@ -187,6 +194,39 @@ private:
                 break;
             }
             case kRoundTrip: RoundTrip(); break;
+            case kGetLastGroup: {
+                const char* group = Text(name);
+                const int32_t depth = Level();
+                Selected(KVZ_getLastGroup(group, depth), group, depth);
+                break;
+            }
+            case kNewGrpPutVal: {
+                const char* group = Text(name);
+                const char* textValue = Text(value);
+                Outcome(KVZ_newGrpPutVal(group, textValue));
+                break;
+            }
+            case kNewAttPutVal: {
+                const char* attribute = Text(name);
+                const char* attributeValue = Text(value);
+                Outcome(KVZ_newAttPutVal(attribute, attributeValue));
+                break;
+            }
+            case kNewComment: Outcome(KVZ_newComment(Text(value))); break;
+            case kDelGroup:
+                if (Outcome(KVZ_delGroup(Text(name)))) {
+                    Require(!Fetch("x").has_value(),
+                            "after a group is removed nothing is selected at its level");
+                }
+                break;
+            case kDelAttribute: {
+                const char* attribute = Text(name);
+                if (Outcome(KVZ_delAttribute(attribute))) {
+                    Require(!Outcome(KVZ_delAttribute(attribute)), "an attribute removed is gone");
+                }
+                break;
+            }
+            case kDelComment: Outcome(KVZ_delComment(Text(value))); break;
         }
     }
 

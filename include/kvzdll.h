@@ -61,10 +61,12 @@ KVZ_API int32_t KVZ_getFrstGroup(const char* name, int32_t level);
 // are forgotten.
 KVZ_API int32_t KVZ_getNextGroup(const char* name, int32_t level);
 
-// After either of the two fails, nothing is selected at level or deeper; the selections above
-// level stay. Until a selection succeeds, KVZ_getAttribute, KVZ_newGroup, KVZ_newAttribute,
-// KVZ_putGroup and KVZ_putAttribute fail, naming the level, and so does a selection below it.
-// Without a document, with a null name or with a negative level, they fail and change nothing.
+// After a selection fails (these two, or KVZ_getLastGroup), nothing is selected at level or
+// deeper; the selections above level stay. Until a selection succeeds, the calls that act on the
+// selected group (KVZ_getAttribute, KVZ_newGroup, KVZ_newAttribute, KVZ_putGroup,
+// KVZ_putAttribute and those of KVZDLL_1.2 below) fail, naming the level, and so does a
+// selection below it. Without a document, with a null name or with a negative level, a
+// selection fails and changes nothing.
 
 // The size in bytes of the buffer that KVZ_getAttribute fills: the longest value it can return.
 #define KVZ_VALUE_SIZE 256
@@ -107,21 +109,45 @@ KVZ_API char* KVZ_getVersion(void);
 // Releases a text that one of the three calls above returned; a null pointer is ignored.
 KVZ_API void KVZ_freeText(char* text);
 
+// Version node KVZDLL_1.2: selecting the last group, adding with a value, comments, removing.
+// Each one that acts on the selected group fails as its siblings above do: without a document,
+// with nothing selected, with a null text, or with a name or a value that XML cannot hold, and
+// then changes nothing.
+
+// Selects the last group called name at depth level, as KVZ_getFrstGroup selects the first.
+KVZ_API int32_t KVZ_getLastGroup(const char* name, int32_t level);
+
+// Adds a group called name, holding the text value, as the last child of the selected group;
+// the selection stays.
+KVZ_API int32_t KVZ_newGrpPutVal(const char* name, const char* value);
+
+// Adds the attribute name with value to the selected group; fails if it exists.
+KVZ_API int32_t KVZ_newAttPutVal(const char* name, const char* value);
+
+// Adds a comment holding text as the last child of the selected group. A text that a comment
+// cannot hold fails: one that is not UTF-8 made of XML characters, or has "--" or a final "-".
+KVZ_API int32_t KVZ_newComment(const char* text);
+
+// Removes the selected group, which must be called name, with all it holds; the root fails.
+// Afterwards nothing is selected at its level or deeper, as after a failed selection.
+KVZ_API int32_t KVZ_delGroup(const char* name);
+
+// Removes the attribute name of the selected group; fails if there is none.
+KVZ_API int32_t KVZ_delAttribute(const char* name);
+
+// Removes the first comment child of the selected group whose text is text; fails if there is
+// none.
+KVZ_API int32_t KVZ_delComment(const char* text);
+
 // Declared but not provided: known to callers of the library, but not provided by this one, so
 // left out of its exports, which the build takes from the declarations above this line. Declared
 // so that a call fails at run time, when it is looked up, rather than going unnoticed (and a
-// program linked against the library fails to link). Providing one is a new version node above
-// this line: a released node never changes.
-KVZ_API int32_t KVZ_getLastGroup(const char* name, int32_t level);
+// program linked against the library fails to link). What these do is not settled, so none of
+// them has a meaning to rely on yet. Providing one is a new version node above this line: a
+// released node never changes.
 KVZ_API int32_t KVZ_getStream(void);
 KVZ_API int32_t KVZ_newStream(const char* name, const char* value);
-KVZ_API int32_t KVZ_newGrpPutVal(const char* name, const char* value);
 KVZ_API int32_t KVZ_PokeNewGrpPutVal(const char* name, const char* value);
-KVZ_API int32_t KVZ_newAttPutVal(const char* name, const char* value);
-KVZ_API int32_t KVZ_newComment(const char* text);
-KVZ_API int32_t KVZ_delGroup(const char* name);
-KVZ_API int32_t KVZ_delAttribute(const char* name);
-KVZ_API int32_t KVZ_delComment(const char* text);
 KVZ_API int32_t XMLteaCryptKey(const char* key);
 KVZ_API int32_t XMLteaEncrypt(const char* text);
 KVZ_API int32_t XMLteaDecrypt(const char* text);

@@ -57,20 +57,16 @@ std::size_t Document::DepthToSelect(const char* name, int32_t level) const {
     return static_cast<std::size_t>(level);
 }
 
-void Document::SelectFirst(const char* name, int32_t level) {
-    const std::size_t depth = DepthToSelect(name, level);
-    try {
-        SelectAt(depth, FirstAt(name, depth));
-    } catch (...) {
-        ForgetFrom(depth);
-        throw;
-    }
-}
+void Document::SelectFirst(const char* name, int32_t level) { Select(name, level, &Document::FirstAt); }
 
-void Document::SelectNext(const char* name, int32_t level) {
+void Document::SelectLast(const char* name, int32_t level) { Select(name, level, &Document::LastAt); }
+
+void Document::SelectNext(const char* name, int32_t level) { Select(name, level, &Document::NextAt); }
+
+void Document::Select(const char* name, int32_t level, Finder find) {
     const std::size_t depth = DepthToSelect(name, level);
     try {
-        SelectAt(depth, NextAt(name, depth));
+        SelectAt(depth, (this->*find)(name, depth));
     } catch (...) {
         ForgetFrom(depth);
         throw;
@@ -79,7 +75,11 @@ void Document::SelectNext(const char* name, int32_t level) {
 
 std::string Document::Group(NodeId node) const { return "group " + Quoted(tree_.Name(node)); }
 
-NodeId Document::FirstAt(const char* name, std::size_t depth) const {
+NodeId Document::FirstAt(const char* name, std::size_t depth) const { return EndAt(name, depth, false); }
+
+NodeId Document::LastAt(const char* name, std::size_t depth) const { return EndAt(name, depth, true); }
+
+NodeId Document::EndAt(const char* name, std::size_t depth, bool last) const {
     if (depth == 0) {
         if (tree_.Name(root_) != name) {
             throw Failure("the root is " + Group(root_) + ", not " + Quoted(name));
@@ -91,7 +91,7 @@ NodeId Document::FirstAt(const char* name, std::size_t depth) const {
                       " at " + LevelText(depth));
     }
     const NodeId parent = selection_[depth - 1];
-    const NodeId found = tree_.FirstElement(parent, name);
+    const NodeId found = last ? tree_.LastElement(parent, name) : tree_.FirstElement(parent, name);
     if (found == kNoNode) throw Failure(Group(parent) + " has no group " + Quoted(name));
     return found;
 }
@@ -123,15 +123,35 @@ NodeId Document::Selected() const {
     return selection_.back();
 }
 
-void Document::AddGroup(const char* name) {
+NodeId Document::SelectedCalled(const char* name) const {
+    const NodeId node = Selected();
+    if (tree_.Name(node) != name) {
+        throw Failure("the selected group is " + Quoted(tree_.Name(node)) + ", not " + Quoted(name));
+    }
+    return node;
+}
+
+Failure Document::NoAttribute(NodeId node, const char* name) const {
+    return Failure(Group(node) + " has no attribute " + Quoted(name));
+}
+
+void Document::AddGroup(const char* name, const char* value) {
     const NodeId parent = Selected();
     if (!IsXmlName(name)) {
         throw Failure("cannot add the group " + Quoted(name) + " to " + Group(parent) + ": not an XML name");
     }
-    tree_.AddElement(parent, name);
+    CheckValue(value, "the text of the new group " + Quoted(name));
+    const NodeId added = tree_.AddElement(parent, name);
+    try {
+        tree_.SetText(added, value);
+    } catch (...) {
+        // Out of memory for the text: the group goes too, so that a failure changes nothing.
+        tree_.Remove(added);
+        throw;
+    }
 }
 
-void Document::AddAttribute(const char* name) {
+void Document::AddAttribute(const char* name, const char* value) {
     const NodeId node = Selected();
     if (!IsXmlName(name)) {
         throw Failure("cannot add the attribute " + Quoted(name) + " to " + Group(node) +
@@ -140,24 +160,51 @@ void Document::AddAttribute(const char* name) {
     if (tree_.FindAttribute(node, name) != nullptr) {
         throw Failure(Group(node) + " already has an attribute " + Quoted(name));
     }
-    tree_.SetAttribute(node, name, "");
+    CheckValue(value, "the new attribute " + Quoted(name) + " of " + Group(node));
+    tree_.SetAttribute(node, name, value);
+}
+
+void Document::AddComment(const char* text) {
+    const NodeId node = Selected();
+    if (const std::optional<std::string> fault = XmlCommentFault(text)) {
+        throw Failure("cannot add a comment to " + Group(node) + ": " + *fault);
+    }
+    tree_.AppendComment(node, text);
 }
 
 void Document::PutText(const char* name, const char* value) {
-    const NodeId node = Selected();
-    if (tree_.Name(node) != name) {
-        throw Failure("the selected group is " + Quoted(tree_.Name(node)) + ", not " + Quoted(name));
-    }
+    const NodeId node = SelectedCalled(name);
     CheckValue(value, "the text of " + Group(node));
     tree_.SetText(node, value);
 }
 
 void Document::PutAttribute(const char* name, const char* value) {
     const NodeId node = Selected();
-    if (tree_.FindAttribute(node, name) == nullptr)
-        throw Failure(Group(node) + " has no attribute " + Quoted(name));
+    if (tree_.FindAttribute(node, name) == nullptr) throw NoAttribute(node, name);
     CheckValue(value, "attribute " + Quoted(name) + " of " + Group(node));
     tree_.SetAttribute(node, name, value);
+}
+
+void Document::RemoveGroup(const char* name) {
+    const NodeId node = SelectedCalled(name);
+    if (node == root_) throw Failure("the root " + Group(node) + " cannot be removed");
+    // The selected group is the deepest selection, and every other one holds it: none is left
+    // pointing at a removed node, whose id the tree may give to the next one it adds.
+    const std::size_t depth = selection_.size() - 1;
+    tree_.Remove(node);
+    ForgetFrom(depth);
+}
+
+void Document::RemoveAttribute(const char* name) {
+    const NodeId node = Selected();
+    if (!tree_.RemoveAttribute(node, name)) throw NoAttribute(node, name);
+}
+
+void Document::RemoveComment(const char* text) {
+    const NodeId node = Selected();
+    const NodeId comment = tree_.FindComment(node, text);
+    if (comment == kNoNode) throw Failure(Group(node) + " has no comment " + Quoted(text));
+    tree_.Remove(comment);
 }
 
 void Document::Get(const char* name, char* buffer, std::size_t capacity) const {
@@ -180,7 +227,7 @@ void Document::Get(const char* name, char* buffer, std::size_t capacity) const {
         return;
     }
     const Attribute* attribute = tree_.FindAttribute(node, name);
-    if (attribute == nullptr) throw Failure(Group(node) + " has no attribute " + Quoted(name));
+    if (attribute == nullptr) throw NoAttribute(node, name);
     const std::string_view value = attribute->Value();
     if (value.size() > capacity) {
         throw Failure("value of attribute " + Quoted(name) + " of " + Group(node) + " is " +

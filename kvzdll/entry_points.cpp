@@ -65,11 +65,11 @@ int32_t KVZ_newFile(const char* root) {
 }
 
 int32_t KVZ_newGroup(const char* name) {
-    return Run([&] { document.AddGroup(Required(name, "the group name")); });
+    return Run([&] { document.AddGroup(Required(name, "the group name"), ""); });
 }
 
 int32_t KVZ_newAttribute(const char* name) {
-    return Run([&] { document.AddAttribute(Required(name, "the attribute name")); });
+    return Run([&] { document.AddAttribute(Required(name, "the attribute name"), ""); });
 }
 
 int32_t KVZ_putGroup(const char* name, const char* value) {
@@ -88,6 +88,36 @@ int32_t KVZ_getFrstGroup(const char* name, int32_t level) {
 
 int32_t KVZ_getNextGroup(const char* name, int32_t level) {
     return Run([&] { document.SelectNext(Required(name, "the group name"), level); });
+}
+
+int32_t KVZ_getLastGroup(const char* name, int32_t level) {
+    return Run([&] { document.SelectLast(Required(name, "the group name"), level); });
+}
+
+int32_t KVZ_newGrpPutVal(const char* name, const char* value) {
+    return Run([&] { document.AddGroup(Required(name, "the group name"), Required(value, "the text")); });
+}
+
+int32_t KVZ_newAttPutVal(const char* name, const char* value) {
+    return Run([&] {
+        document.AddAttribute(Required(name, "the attribute name"), Required(value, "the attribute value"));
+    });
+}
+
+int32_t KVZ_newComment(const char* text) {
+    return Run([&] { document.AddComment(Required(text, "the comment")); });
+}
+
+int32_t KVZ_delGroup(const char* name) {
+    return Run([&] { document.RemoveGroup(Required(name, "the group name")); });
+}
+
+int32_t KVZ_delAttribute(const char* name) {
+    return Run([&] { document.RemoveAttribute(Required(name, "the attribute name")); });
+}
+
+int32_t KVZ_delComment(const char* text) {
+    return Run([&] { document.RemoveComment(Required(text, "the comment")); });
 }
 
 int32_t KVZ_getAttribute(const char* name, char* buffer) {

@@ -121,4 +121,13 @@ std::optional<std::string> XmlTextFault(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<std::string> XmlCommentFault(std::string_view text) {
+    if (std::optional<std::string> fault = XmlTextFault(text)) return fault;
+    if (const std::size_t dashes = text.find("--"); dashes != std::string_view::npos) {
+        return "\"--\" at byte " + std::to_string(dashes + 1) + " would end the comment";
+    }
+    if (text.ends_with('-')) return "a final \"-\" would run into the comment's end";
+    return std::nullopt;
+}
+
 }  // namespace kvzdll

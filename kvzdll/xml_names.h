@@ -95,4 +95,8 @@ bool IsXmlName(std::string_view name);
 // XML character"; nothing when it is valid UTF-8 made only of XML 1.0 Chars.
 std::optional<std::string> XmlTextFault(std::string_view text);
 
+// Why text cannot be a comment's (XML 1.0 [15]: Chars, no "--", no final "-"); nothing when it
+// can.
+std::optional<std::string> XmlCommentFault(std::string_view text);
+
 }  // namespace kvzdll

@@ -26,7 +26,7 @@ changed=$(sed -n 's/^ *\(Functions\|Variables\|Function symbols\|Variable symbol
 [ $((status & 8)) -eq 0 ] || fail "an incompatible change"
 
 # What is left is added entry points: each must be in a version node the baseline does not have.
-sed -n "s/.*{\([A-Za-z_][A-Za-z0-9_]*\)@@\([A-Za-z0-9_]*\)}.*/\1 \2/p" "$work/report" > "$work/added"
+sed -n "s/.*{\([A-Za-z_][A-Za-z0-9_]*\)@@\([A-Za-z0-9_.]*\)}.*/\1 \2/p" "$work/report" > "$work/added"
 [ -s "$work/added" ] || fail "a change that is no added entry point"
 while read -r name node; do
   ! grep -q "version='$node'" "$baseline" || fail "$name was added to $node, a released version node: give it a new one"

@@ -1,7 +1,8 @@
 /* A C program that knows the libraries only by their installed headers and libraries: it takes
    the document library's texts, reads their lengths before their first bytes, logs one, and
    releases them with the library's own routine and, as the header lets any caller, by the form
-   alone; it fetches a value into a buffer the size the header gives.
+   alone; it fetches a value into a buffer the size the header gives, and calls entry points of
+   both version nodes.
      c_caller VERSION DATE: the version and date that the library must report */
 #include <stdint.h>
 #include <stdio.h>
@@ -55,6 +56,11 @@ int main(int argc, char** argv) {
     expect(KVZ_newFile("Order") != 0 && KVZ_putGroup("Order", "1234") != 0, "a document is made");
     expect(KVZ_getAttribute("Order", value) != 0 && is(value, "1234"),
            "a value fills a buffer of KVZ_VALUE_SIZE");
+    /* Entry points of the later version node, KVZDLL_1.2. */
+    expect(KVZ_newGrpPutVal("Date", "2000/1/1") != 0 && KVZ_newComment("dated") != 0,
+           "a group with its value and a comment are added");
+    expect(KVZ_getLastGroup("Date", 1) != 0 && KVZ_getAttribute("Date", value) != 0 && is(value, "2000/1/1"),
+           "the group added is selected and read");
     expect(KVZ_reset() != 0, "the document is discarded");
 
     expect(length_of(error) == (int32_t)strlen(error), "the error carries its length");

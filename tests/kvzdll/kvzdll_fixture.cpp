@@ -34,6 +34,28 @@ std::string KvzdllTest::Value(const char* name) {
     return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
+void KvzdllTest::ExpectNothingSelectedAt(int32_t level) {
+    const std::string unselected = "no group is selected at level " + std::to_string(level);
+    char buffer[KVZ_VALUE_SIZE] = {};
+    EXPECT_EQ(Failure(KVZ_getAttribute("id", buffer)), unselected);
+    EXPECT_EQ(Failure(KVZ_getAttribute("Part", buffer)), unselected);
+    EXPECT_EQ(Failure(KVZ_newGroup("Extra")), unselected);
+    EXPECT_EQ(Failure(KVZ_newAttribute("extra")), unselected);
+    EXPECT_EQ(Failure(KVZ_putGroup("Part", "changed")), unselected);
+    EXPECT_EQ(Failure(KVZ_putAttribute("id", "changed")), unselected);
+    EXPECT_EQ(Failure(KVZ_newGrpPutVal("Extra", "x")), unselected);
+    EXPECT_EQ(Failure(KVZ_newAttPutVal("extra", "x")), unselected);
+    EXPECT_EQ(Failure(KVZ_newComment("x")), unselected);
+    EXPECT_EQ(Failure(KVZ_delGroup("Part")), unselected);
+    EXPECT_EQ(Failure(KVZ_delAttribute("id")), unselected);
+    EXPECT_EQ(Failure(KVZ_delComment("x")), unselected);
+    const std::string below = " to search for \"Part\" at level " + std::to_string(level + 1);
+    EXPECT_EQ(Failure(KVZ_getFrstGroup("Part", level + 1)), unselected + below);
+    EXPECT_EQ(Failure(KVZ_getLastGroup("Part", level + 1)), unselected + below);
+    EXPECT_EQ(Failure(KVZ_getNextGroup("Part", level + 1)),
+              "no group is selected at level " + std::to_string(level + 1));
+}
+
 std::vector<std::string> KvzdllTest::FolderEntries(const std::filesystem::path& folder) const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / folder)) {

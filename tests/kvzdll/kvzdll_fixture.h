@@ -25,6 +25,9 @@ protected:
     static std::string Failure(int32_t result);
     // KVZ_getAttribute(name) that must succeed, cut at the first NUL of the buffer.
     static std::string Value(const char* name);
+    // With nothing selected at level, as after a failed selection: every call that acts on the
+    // selected group, and every selection below level, fails naming the level.
+    static void ExpectNothingSelectedAt(int32_t level);
 
     // Names in the test folder, sorted, to see that no temporary file stays behind.
     std::vector<std::string> FolderEntries(const std::filesystem::path& folder = ".") const;

@@ -62,9 +62,12 @@ class NullPointerTest : public MisuseTest, public ::testing::WithParamInterface<
 
 TEST_P(NullPointerTest, IsReportedAndChangesNothing) {
     ASSERT_TRUE(Ok(KVZ_putAttribute("ID", "1234A")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("before.xml")));
     EXPECT_EQ(Failure(GetParam().call()), GetParam().error);
     EXPECT_EQ(Value("ID"), "1234A");
     EXPECT_EQ(Value("Customer"), "Acme Ltd");
+    ASSERT_TRUE(Ok(KVZ_writeFile("after.xml")));
+    EXPECT_EQ(FileBytes("after.xml"), FileBytes("before.xml"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,6 +89,21 @@ INSTANTIATE_TEST_SUITE_P(
                "the group name is missing (null pointer)"},
         Misuse{"getNextGroup", [] { return KVZ_getNextGroup(nullptr, 1); },
                "the group name is missing (null pointer)"},
+        Misuse{"getLastGroup", [] { return KVZ_getLastGroup(nullptr, 1); },
+               "the group name is missing (null pointer)"},
+        Misuse{"newGrpPutValName", [] { return KVZ_newGrpPutVal(nullptr, "x"); },
+               "the group name is missing (null pointer)"},
+        Misuse{"newGrpPutValValue", [] { return KVZ_newGrpPutVal("Note", nullptr); },
+               "the text is missing (null pointer)"},
+        Misuse{"newAttPutValName", [] { return KVZ_newAttPutVal(nullptr, "x"); },
+               "the attribute name is missing (null pointer)"},
+        Misuse{"newAttPutValValue", [] { return KVZ_newAttPutVal("kind", nullptr); },
+               "the attribute value is missing (null pointer)"},
+        Misuse{"newComment", [] { return KVZ_newComment(nullptr); }, "the comment is missing (null pointer)"},
+        Misuse{"delGroup", [] { return KVZ_delGroup(nullptr); }, "the group name is missing (null pointer)"},
+        Misuse{"delAttribute", [] { return KVZ_delAttribute(nullptr); },
+               "the attribute name is missing (null pointer)"},
+        Misuse{"delComment", [] { return KVZ_delComment(nullptr); }, "the comment is missing (null pointer)"},
         Misuse{"getAttributeName",
                [] { return KVZ_getAttribute(nullptr, std::array<char, KVZ_VALUE_SIZE>{}.data()); },
                "the name is missing (null pointer)"},
@@ -109,16 +127,24 @@ TEST_P(NoDocumentTest, IsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, NoDocumentTest,
-    ::testing::Values(Misuse{"newGroup", [] { return KVZ_newGroup("a"); }, "no document is open"},
-                      Misuse{"newAttribute", [] { return KVZ_newAttribute("a"); }, "no document is open"},
-                      Misuse{"putGroup", [] { return KVZ_putGroup("Order", "x"); }, "no document is open"},
-                      Misuse{"putAttribute", [] { return KVZ_putAttribute("a", "x"); },
-                             "no document is open"},
-                      Misuse{"getAttribute",
-                             [] { return KVZ_getAttribute("a", std::array<char, KVZ_VALUE_SIZE>{}.data()); },
-                             "no document is open"},
-                      Misuse{"writeFile", [] { return KVZ_writeFile("Qarvex.xml"); },
-                             "no document to write to \"Qarvex.xml\""}),
+    ::testing::Values(
+        Misuse{"newGroup", [] { return KVZ_newGroup("a"); }, "no document is open"},
+        Misuse{"newAttribute", [] { return KVZ_newAttribute("a"); }, "no document is open"},
+        Misuse{"putGroup", [] { return KVZ_putGroup("Order", "x"); }, "no document is open"},
+        Misuse{"putAttribute", [] { return KVZ_putAttribute("a", "x"); }, "no document is open"},
+        Misuse{"getAttribute",
+               [] { return KVZ_getAttribute("a", std::array<char, KVZ_VALUE_SIZE>{}.data()); },
+               "no document is open"},
+        Misuse{"getLastGroup", [] { return KVZ_getLastGroup("Order", 0); },
+               "no document to select group \"Order\" in"},
+        Misuse{"newGrpPutVal", [] { return KVZ_newGrpPutVal("a", "x"); }, "no document is open"},
+        Misuse{"newAttPutVal", [] { return KVZ_newAttPutVal("a", "x"); }, "no document is open"},
+        Misuse{"newComment", [] { return KVZ_newComment("x"); }, "no document is open"},
+        Misuse{"delGroup", [] { return KVZ_delGroup("Order"); }, "no document is open"},
+        Misuse{"delAttribute", [] { return KVZ_delAttribute("a"); }, "no document is open"},
+        Misuse{"delComment", [] { return KVZ_delComment("x"); }, "no document is open"},
+        Misuse{"writeFile", [] { return KVZ_writeFile("Qarvex.xml"); },
+               "no document to write to \"Qarvex.xml\""}),
     [](const ::testing::TestParamInfo<Misuse>& info) { return info.param.label; });
 
 }  // namespace

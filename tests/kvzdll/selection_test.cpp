@@ -1,4 +1,4 @@
-// One selected group per depth: first, next, and what each forgets.
+// One selected group per depth: first, last, next, and what each forgets.
 
 #include "kvzdll_fixture.h"
 
@@ -50,6 +50,18 @@ TEST_F(SelectionTest, LevelTwoFollowsTheItemSelectedAtLevelOne) {
     EXPECT_EQ(Value("Part"), "p2b");
 }
 
+TEST_F(SelectionTest, LastSelectsTheLastOfItsNameAmongTheChildrenOneLevelUp) {
+    ASSERT_TRUE(Ok(KVZ_getLastGroup("ITEM", 1)));
+    EXPECT_EQ(Value("id"), "3");
+    EXPECT_EQ(Failure(KVZ_getNextGroup("ITEM", 1)), "no group \"ITEM\" follows group \"ITEM\" at level 1");
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_getLastGroup("Part", 2)));
+    EXPECT_EQ(Value("Part"), "p2b");
+    ASSERT_TRUE(Ok(KVZ_getLastGroup("Order", 0)));
+    EXPECT_EQ(Value("kind"), "root");
+}
+
 TEST_F(SelectionTest, NewSelectionForgetsDeeperOnes) {
     struct Case {
         const char* what;
@@ -59,6 +71,7 @@ TEST_F(SelectionTest, NewSelectionForgetsDeeperOnes) {
     const Case cases[] = {
         {"first at level 1", [] { return KVZ_getFrstGroup("ITEM", 1); }, "1"},
         {"next at level 1", [] { return KVZ_getNextGroup("ITEM", 1); }, "2"},
+        {"last at level 1", [] { return KVZ_getLastGroup("ITEM", 1); }, "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,19 +120,7 @@ protected:
 TEST_P(FailedSelectionTest, LeavesNothingToActOnAtItsLevelUntilASelectionWorks) {
     const FailedSelection& failed = GetParam();
     EXPECT_EQ(Failure(failed.call()), failed.error);
-
-    const std::string unselected = "no group is selected at level " + std::to_string(failed.level);
-    char buffer[KVZ_VALUE_SIZE] = {};
-    EXPECT_EQ(Failure(KVZ_getAttribute("id", buffer)), unselected);
-    EXPECT_EQ(Failure(KVZ_getAttribute("Part", buffer)), unselected);
-    EXPECT_EQ(Failure(KVZ_newGroup("Extra")), unselected);
-    EXPECT_EQ(Failure(KVZ_newAttribute("extra")), unselected);
-    EXPECT_EQ(Failure(KVZ_putGroup("Part", "changed")), unselected);
-    EXPECT_EQ(Failure(KVZ_putAttribute("id", "changed")), unselected);
-    EXPECT_EQ(Failure(KVZ_getFrstGroup("Part", failed.level + 1)),
-              unselected + " to search for \"Part\" at level " + std::to_string(failed.level + 1));
-    EXPECT_EQ(Failure(KVZ_getNextGroup("Part", failed.level + 1)),
-              "no group is selected at level " + std::to_string(failed.level + 1));
+    ExpectNothingSelectedAt(failed.level);
 
     ASSERT_TRUE(Ok(failed.reselect()));
     EXPECT_EQ(Value(failed.valueName), failed.value);
@@ -135,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedSelection{"nextAtLevel2", [] { return KVZ_getNextGroup("Nothing", 2); },
                                       "no group \"Nothing\" follows group \"Part\" at level 2", 2,
                                       [] { return KVZ_getFrstGroup("Part", 2); }, "Part", "p2a"},
+                      FailedSelection{"lastAtLevel2", [] { return KVZ_getLastGroup("Nothing", 2); },
+                                      "group \"ITEM\" has no group \"Nothing\"", 2,
+                                      [] { return KVZ_getLastGroup("Part", 2); }, "Part", "p2b"},
                       FailedSelection{"firstAtLevel1", [] { return KVZ_getFrstGroup("Nothing", 1); },
                                       "group \"Order\" has no group \"Nothing\"", 1,
                                       [] { return KVZ_getFrstGroup("ITEM", 1); }, "id", "1"},
@@ -144,13 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedSelection{"rootAtLevel0", [] { return KVZ_getFrstGroup("ITEM", 0); },
                                       "the root is group \"Order\", not \"ITEM\"", 0,
                                       [] { return KVZ_getFrstGroup("Order", 0); }, "kind", "root"},
+                      FailedSelection{"lastRootAtLevel0", [] { return KVZ_getLastGroup("ITEM", 0); },
+                                      "the root is group \"Order\", not \"ITEM\"", 0,
+                                      [] { return KVZ_getLastGroup("Order", 0); }, "kind", "root"},
                       FailedSelection{"nextAtLevel0", [] { return KVZ_getNextGroup("Order", 0); },
                                       "no group \"Order\" follows group \"Order\" at level 0", 0,
                                       [] { return KVZ_getFrstGroup("Order", 0); }, "kind", "root"},
                       // Below what is selected: the selections above it stay, down to the Part at level 2.
                       FailedSelection{"belowTheDeepestSelection", [] { return KVZ_getFrstGroup("Part", 4); },
                                       "no group is selected at level 3 to search for \"Part\" at level 4", 4,
-                                      [] { return KVZ_getNextGroup("Part", 2); }, "Part", "p2b"}),
+                                      [] { return KVZ_getNextGroup("Part", 2); }, "Part", "p2b"},
+                      FailedSelection{"lastBelowTheDeepestSelection",
+                                      [] { return KVZ_getLastGroup("Part", 4); },
+                                      "no group is selected at level 3 to search for \"Part\" at level 4", 4,
+                                      [] { return KVZ_getLastGroup("ITEM", 1); }, "id", "3"}),
     [](const ::testing::TestParamInfo<FailedSelection>& info) { return info.param.label; });
 
 TEST_F(SelectionTest, SelectionRefusedForItsArgumentsChangesNothing) {
@@ -158,8 +169,10 @@ TEST_F(SelectionTest, SelectionRefusedForItsArgumentsChangesNothing) {
     ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
     EXPECT_EQ(Failure(KVZ_getFrstGroup("ITEM", -1)), "level -1 is negative");
     EXPECT_EQ(Failure(KVZ_getNextGroup("ITEM", -2)), "level -2 is negative");
+    EXPECT_EQ(Failure(KVZ_getLastGroup("ITEM", -3)), "level -3 is negative");
     EXPECT_EQ(Failure(KVZ_getFrstGroup(nullptr, 1)), "the group name is missing (null pointer)");
     EXPECT_EQ(Failure(KVZ_getNextGroup(nullptr, 1)), "the group name is missing (null pointer)");
+    EXPECT_EQ(Failure(KVZ_getLastGroup(nullptr, 1)), "the group name is missing (null pointer)");
     EXPECT_EQ(Value("id"), "2");
 }
 
@@ -178,6 +191,7 @@ TEST_F(SelectionTest, NothingToSelectWithoutADocument) {
     ASSERT_TRUE(Ok(KVZ_reset()));
     EXPECT_EQ(Failure(KVZ_getFrstGroup("Order", 0)), "no document to select group \"Order\" in");
     EXPECT_EQ(Failure(KVZ_getNextGroup("ITEM", 1)), "no document to select group \"ITEM\" in");
+    EXPECT_EQ(Failure(KVZ_getLastGroup("ITEM", 1)), "no document to select group \"ITEM\" in");
 }
 
 }  // namespace

@@ -149,6 +149,33 @@ INSTANTIATE_TEST_SUITE_P(
                    kMarkupWritten}),
     [](const ::testing::TestParamInfo<KeptMarkup>& info) { return info.param.label; });
 
+// Comments added and removed through the library are kept, and found again, as those of the file.
+TEST_F(KvzdllTest, CommentsAddedAndRemovedAreKeptThroughAWriteAndARead) {
+    PutFileBytes("in.xml", kMarkupWritten);
+    ASSERT_TRUE(Ok(KVZ_readFile("in.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("B", 1)));
+    ASSERT_TRUE(Ok(KVZ_newComment("added")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("Order", 0)));
+    ASSERT_TRUE(Ok(KVZ_newComment(" last ")));
+    ASSERT_TRUE(Ok(KVZ_delComment(" first ")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("out.xml")));
+    std::string edited = kMarkupWritten;
+    edited.replace(edited.find("  <!-- first -->\n"), 17, "");
+    edited.replace(edited.find("<?p d?></B>\n"), 12, "<?p d?><!--added--></B>\n  <!-- last -->\n");
+    EXPECT_EQ(FileBytes("out.xml"), edited);
+
+    ASSERT_TRUE(Ok(KVZ_readFile("out.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_delComment(" last ")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("B", 1)));
+    ASSERT_TRUE(Ok(KVZ_delComment("added")));
+    ASSERT_TRUE(Ok(KVZ_delComment("alone")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("out.xml")));
+    std::string removed = kMarkupWritten;
+    removed.replace(removed.find("  <!-- first -->\n"), 17, "");
+    removed.replace(removed.find("<!--alone-->"), 12, "");
+    EXPECT_EQ(FileBytes("out.xml"), removed);
+}
+
 TEST_F(WriteFileTest, ReplacingKeepsTheModeAndLeavesNoTemporaryFile) {
     PutFileBytes("Qarvex.xml", "old");
     ASSERT_EQ(::chmod("Qarvex.xml", 0640), 0);

@@ -128,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Loader, MissingEntryPointIsARunTimeError) {
     PutRealLibrary(kLibrary);
-    const ProbeRun run = Probe("KVZDLL", "KVZ_delGroup", {"1"});
+    const ProbeRun run = Probe("KVZDLL", "XMLteaCryptKey", {"1"});
     EXPECT_EQ(run.exitCode, platform::kRuntimeErrorStatus);
     EXPECT_EQ(run.output,
-              "Qarvex: run-time error: entry point \"_KVZ_delGroup@4\" (exported as \"KVZ_delGroup\") "
+              "Qarvex: run-time error: entry point \"_XMLteaCryptKey@4\" (exported as \"XMLteaCryptKey\") "
               "not found in library \"KVZDLL\" (\"" +
                   InRoot(kLibrary) + "\")\n");
 }

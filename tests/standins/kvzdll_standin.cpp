@@ -30,6 +30,19 @@ int32_t KVZ_getFrstGroup(const char* name, int32_t level) {
 int32_t KVZ_getNextGroup(const char* name, int32_t level) {
     return recorder::Record("KVZ_getNextGroup", {Quoted(name), std::to_string(level)});
 }
+int32_t KVZ_getLastGroup(const char* name, int32_t level) {
+    return recorder::Record("KVZ_getLastGroup", {Quoted(name), std::to_string(level)});
+}
+int32_t KVZ_newGrpPutVal(const char* name, const char* value) {
+    return recorder::Record("KVZ_newGrpPutVal", {Quoted(name), Quoted(value)});
+}
+int32_t KVZ_newAttPutVal(const char* name, const char* value) {
+    return recorder::Record("KVZ_newAttPutVal", {Quoted(name), Quoted(value)});
+}
+int32_t KVZ_newComment(const char* text) { return recorder::Record("KVZ_newComment", {Quoted(text)}); }
+int32_t KVZ_delGroup(const char* name) { return recorder::Record("KVZ_delGroup", {Quoted(name)}); }
+int32_t KVZ_delAttribute(const char* name) { return recorder::Record("KVZ_delAttribute", {Quoted(name)}); }
+int32_t KVZ_delComment(const char* text) { return recorder::Record("KVZ_delComment", {Quoted(text)}); }
 int32_t KVZ_getAttribute(const char* name, char* buffer) {
     const int32_t answer = recorder::Record("KVZ_getAttribute", {Quoted(name)});
     const std::string value = recorder::Value(name ? name : "");
