@@ -7,6 +7,9 @@ FUZZ_BUILD := build-fuzz
 PACKAGE_BUILD := build-package
 JOBS := $$(nproc)
 FUZZ_SECONDS ?= 60
+# More documents for the document targets to start from, such as the XML conformance suite's
+# xmlconf folder: make fuzz FUZZ_SEEDS=path/to/xmlconf
+FUZZ_SEEDS ?=
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test check-builds check-minimal-build sanitize fuzz bench package check-package format check-format lint clean
@@ -50,7 +53,7 @@ sanitize: deps
 fuzz: deps
 	@cmake --preset fuzz > /dev/null
 	@cmake --build --preset fuzz -j$(JOBS)
-	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_SEEDS)
 
 # The XML libraries side by side and the start-up time, on this machine: docs/performance.md.
 bench: build
