@@ -108,6 +108,23 @@ bool PrefixLostInEntity(const Disagreement& found) {
            found.libxml2.Reported(XML_NS_ERR_UNDEFINED_NAMESPACE);
 }
 
+bool SystemLiteralTakenForUri(const Disagreement& found) {
+    return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INVALID_URI);
+}
+
+bool DoctypeWithoutSpace(const Disagreement& found) {
+    static const std::regex kDoctype("<!DOCTYPE[^ \t\r\n]");
+    return found.libxml2.accepted && !found.kvzAccepted &&
+           std::regex_search(found.input.begin(), found.input.end(), kDoctype);
+}
+
+// A NUL byte in a document whose encoding has one-byte characters: libxml2 stops reading there.
+bool NulCharacter(const Disagreement& found) {
+    static const std::regex kWideStart(R"(^(\xFE\xFF|\xFF\xFE|\x00|.\x00))");
+    return found.libxml2.accepted && !found.kvzAccepted && found.input.find('\0') != std::string_view::npos &&
+           !std::regex_search(found.input.begin(), found.input.end(), kWideStart);
+}
+
 bool FragmentInSystemIdentifier(const Disagreement& found) {
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_URI_FRAGMENT);
 }
@@ -211,6 +228,31 @@ const std::vector<Divergence>& KnownDivergences() {
          "<!DOCTYPE r [<!ENTITY t '<p:i>one</p:i>'>]><r xmlns:p='urn:p'>&t;</r>",
          true,
          {{{"p:i"}, "", "one"}}},
+        {"SystemLiteralIsNoUriToCheck",
+         "XML 1.0 [11] SystemLiteral holds any character but its quote, and 4.2.2 has the processor "
+         "escape what a URI cannot hold; libxml2 drops a declaration whose literal is no URI, and then "
+         "refuses the entity's reference as undeclared",
+         SystemLiteralTakenForUri,
+         "doc",
+         "<!DOCTYPE doc [<!ENTITY e SYSTEM '0/>.ent'>]><doc>&e;</doc>",
+         true,
+         {{{}, "", "&e;"}}},
+        {"DoctypeNeedsSpace",
+         "XML 1.0 [28] doctypedecl: '<!DOCTYPE' S Name, the white space required; libxml2 reads "
+         "'<!DOCTYPEr' as the declaration of r",
+         DoctypeWithoutSpace,
+         "r",
+         "<!DOCTYPEr><r/>",
+         false,
+         {}},
+        {"NulIsNoCharacter",
+         "XML 1.0 [2] Char leaves out #x0, anywhere in the document, after the root element too ([27] "
+         "Misc); libxml2 stops reading at a NUL byte and accepts what came before",
+         NulCharacter,
+         "r",
+         std::string("<r/>\n\0\0", 7),
+         false,
+         {}},
         {"FragmentInSystemIdentifier",
          "XML 1.0 4.2.2 [75]: a fragment identifier in a system identifier is an error, not a fatal error, "
          "so the processor may go on; libxml2 refuses the document",
