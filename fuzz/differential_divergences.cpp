@@ -86,11 +86,13 @@ bool UndeclaredParameterEntity(const Disagreement& found) {
            HasParameterEntityReference(found.input) && !DeclaresStandalone(found.input);
 }
 
+// The declaration is looked for in the first bytes with the NULs of UTF-16 taken out.
 bool EncodingAgainstByteOrderMark(const Disagreement& found) {
     static const std::regex kMarkThenDeclaration(
         R"(^(\xEF\xBB\xBF|\xFE\xFF|\xFF\xFE)[^>]*encoding[ \t\r\n]*=)");
-    return found.libxml2.accepted && !found.kvzAccepted &&
-           std::regex_search(found.input.begin(), found.input.end(), kMarkThenDeclaration);
+    std::string head(found.input.substr(0, 256));
+    std::erase(head, '\0');
+    return found.libxml2.accepted && !found.kvzAccepted && std::regex_search(head, kMarkThenDeclaration);
 }
 
 bool DeeperThanLibxml2Goes(const Disagreement& found) {
@@ -118,15 +120,25 @@ bool DoctypeWithoutSpace(const Disagreement& found) {
            std::regex_search(found.input.begin(), found.input.end(), kDoctype);
 }
 
-// A NUL byte in a document whose encoding has one-byte characters: libxml2 stops reading there.
-bool NulCharacter(const Disagreement& found) {
+// A control character in a document whose encoding has one-byte characters for ASCII: libxml2
+// stops reading at a NUL byte, and at a byte that its decoder refuses.
+bool ControlCharacter(const Disagreement& found) {
     static const std::regex kWideStart(R"(^(\xFE\xFF|\xFF\xFE|\x00|.\x00))");
-    return found.libxml2.accepted && !found.kvzAccepted && found.input.find('\0') != std::string_view::npos &&
+    static const std::regex kControl("[\\x00-\\x08\\x0B\\x0C\\x0E-\\x1F]");
+    return found.libxml2.accepted && !found.kvzAccepted &&
+           std::regex_search(found.input.begin(), found.input.end(), kControl) &&
            !std::regex_search(found.input.begin(), found.input.end(), kWideStart);
 }
 
 bool FragmentInSystemIdentifier(const Disagreement& found) {
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_URI_FRAGMENT);
+}
+
+// The text in UTF-16BE behind its byte order mark.
+std::string Utf16Big(std::string_view ascii) {
+    std::string bytes = "\xFE\xFF";
+    for (const char c : ascii) bytes += {'\0', c};
+    return bytes;
 }
 
 std::string Nested(int depth) {
@@ -246,11 +258,27 @@ const std::vector<Divergence>& KnownDivergences() {
          false,
          {}},
         {"NulIsNoCharacter",
-         "XML 1.0 [2] Char leaves out #x0, anywhere in the document, after the root element too ([27] "
-         "Misc); libxml2 stops reading at a NUL byte and accepts what came before",
-         NulCharacter,
+         "XML 1.0 [2] Char leaves out #x0 to #x8, #xB, #xC and #xE to #x1F, anywhere in the document, "
+         "after the root element too ([27] Misc); libxml2 stops reading at a NUL byte and accepts what "
+         "came before",
+         ControlCharacter,
          "r",
          std::string("<r/>\n\0\0", 7),
+         false,
+         {}},
+        {"ControlCharacterInUtf7",
+         "XML 1.0 [2] Char, as above, for #x16 after the root of a document in UTF-7; libxml2 stops "
+         "decoding there and accepts what came before",
+         ControlCharacter,
+         "doc",
+         "<?xml version='1.0' encoding='UTF-7'?><doc/>\x16",
+         false,
+         {}},
+        {"EncodingDeclarationAgainstUtf16",
+         "XML 1.0 4.3.3, as above, for a document in UTF-16 by its byte order mark that declares UTF-8",
+         EncodingAgainstByteOrderMark,
+         "x",
+         Utf16Big("<?xml version='1.0' encoding='utf-8'?><x/>"),
          false,
          {}},
         {"FragmentInSystemIdentifier",
