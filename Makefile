@@ -7,8 +7,8 @@ FUZZ_BUILD := build-fuzz
 PACKAGE_BUILD := build-package
 JOBS := $$(nproc)
 FUZZ_SECONDS ?= 60
-# More documents for the document targets to start from, such as the XML conformance suite's
-# xmlconf folder: make fuzz FUZZ_SEEDS=path/to/xmlconf
+# The documents that the document targets start from besides their own; by default the XML
+# conformance suite's folder that the fuzz build was configured with.
 FUZZ_SEEDS ?=
 MAKEFLAGS += --no-print-directory
 
@@ -39,7 +39,8 @@ check-builds: deps
 	done
 
 # The program and its libraries on a fresh Debian 12 root with nothing but the compiler, CMake,
-# Qt 6 and pugixml: a packager's Release build with Debian's default flags and no workbench.
+# Qt 6 and pugixml: a packager's Release build with Debian's default flags and no workbench; then,
+# with GoogleTest added and no clang, the tests and the fuzz targets' replays.
 check-minimal-build: deps
 	tests/package/minimal_build.sh
 

@@ -38,9 +38,7 @@ bool GetAttribute(const QString& name, QString& value) {
     std::array<char, KVZ_VALUE_SIZE> buffer{};
     const int32_t result = KVZ_getAttribute(ToNarrow(name).constData(), buffer.data());
     // A value that fills the buffer has no NUL; it comes back whole, never padded.
-    QString text = FromNarrow(buffer.data(), KVZ_VALUE_SIZE);
-    text.truncate(KVZ_VALUE_SIZE);
-    value = TrimAtNul(text);
+    value = TrimAtNul(FromNarrow(buffer.data(), KVZ_VALUE_SIZE));
     return Answer(result);
 }
 

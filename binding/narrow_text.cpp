@@ -8,8 +8,6 @@ QByteArray ToNarrow(const QString& text) { return text.toLocal8Bit(); }
 
 QString FromNarrow(const char* bytes, qsizetype length) { return QString::fromLocal8Bit(bytes, length); }
 
-QString FromNarrow(const char* text) { return QString::fromLocal8Bit(text); }
-
 QString TakeSharedText(char* text) {
     QString result = FromNarrow(text, SharedTextLength(text));
     SharedTextFree(text);

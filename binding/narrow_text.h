@@ -12,9 +12,6 @@ QByteArray ToNarrow(const QString& text);
 // length bytes of narrow text as a window text, NULs kept.
 QString FromNarrow(const char* bytes, qsizetype length);
 
-// A NUL-terminated narrow text as a window text; nullptr gives the empty text.
-QString FromNarrow(const char* text);
-
 // A shared text handed over by a library, as a window text; the shared text is released.
 QString TakeSharedText(char* text);
 

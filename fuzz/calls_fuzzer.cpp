@@ -15,11 +15,11 @@
 #include <optional>
 #include <string>
 
-#include <FuzzedDataProvider.h>
 #include <pugixml.hpp>
 
 #include "file_bytes.h"
 #include "harness.h"
+#include "input_bytes.h"
 #include "kvzdll.h"
 
 namespace {
@@ -102,7 +102,7 @@ struct Files {
 
 class Session {
 public:
-    explicit Session(FuzzedDataProvider& input) : input_(input) {}
+    explicit Session(InputBytes& input) : input_(input) {}
 
     void Run() {
         // Every input starts alike: no document and no files, whatever the one before left.
@@ -110,7 +110,7 @@ public:
         std::filesystem::remove(Paths().document);
         std::filesystem::remove(Paths().other);
         error_ = LastError();
-        while (input_.remaining_bytes() > 0) Call();
+        while (input_.RemainingBytes() > 0) Call();
         KVZ_reset();
     }
 
@@ -123,7 +123,7 @@ private:
     void Call() {
         std::string name;
         std::string value;
-        switch (input_.ConsumeIntegralInRange<int>(0, kOperations - 1)) {
+        switch (input_.IntegerInRange<int>(0, kOperations - 1)) {
             case kNewFile: {
                 const char* root = Text(name);
                 if (Outcome(KVZ_newFile(root))) Require(Fetch(root) == "", "a new root has no text");
@@ -182,8 +182,8 @@ private:
             case kGetDate: Taken(KVZ_getDate()); break;
             case kGetVersion: Taken(KVZ_getVersion()); break;
             case kPutFileBytes: {
-                const std::string& file = input_.ConsumeBool() ? Paths().document : Paths().other;
-                PutFile(file, input_.ConsumeRandomLengthString(kMaxFileBytes));
+                const std::string& file = input_.Bool() ? Paths().document : Paths().other;
+                PutFile(file, input_.Text(kMaxFileBytes));
                 break;
             }
             case kRoundTrip: RoundTrip(); break;
@@ -193,30 +193,30 @@ private:
     // A name or a value: now and then null, a run of one byte about as long as the buffer, a word
     // of the order document, or arbitrary bytes (up to the first NUL, as the library sees them).
     const char* Text(std::string& storage) {
-        const int kind = input_.ConsumeIntegralInRange<int>(0, 15);
+        const int kind = input_.IntegerInRange<int>(0, 15);
         if (kind == 0) return nullptr;
         if (kind <= 2) {
-            const auto length = input_.ConsumeIntegralInRange<std::size_t>(0, 2 * kValueSize);
-            const char byte = input_.ConsumeIntegral<char>();
+            const auto length = input_.IntegerInRange<std::size_t>(0, 2 * kValueSize);
+            const char byte = input_.Integer<char>();
             storage.assign(length, byte);
         } else if (kind <= 8) {
-            storage = input_.PickValueInArray(kWords);
+            storage = input_.Pick(kWords);
         } else {
-            storage = input_.ConsumeRandomLengthString(2 * kValueSize);
+            storage = input_.Text(2 * kValueSize);
         }
         return storage.c_str();
     }
 
     // Mostly the depths of a small document, sometimes any at all.
     int32_t Level() {
-        if (input_.ConsumeBool()) return input_.ConsumeIntegralInRange<int32_t>(-1, 8);
-        return input_.ConsumeIntegral<int32_t>();
+        if (input_.Bool()) return input_.IntegerInRange<int32_t>(-1, 8);
+        return input_.Integer<int32_t>();
     }
 
     const char* FileName() {
         const std::string* names[] = {&Paths().document, &Paths().other,   &Paths().link,
                                       &Paths().folder,   &Paths().missing, nullptr};
-        const std::string* name = input_.PickValueInArray(names);
+        const std::string* name = input_.Pick(names);
         return name != nullptr ? name->c_str() : nullptr;
     }
 
@@ -281,7 +281,7 @@ private:
     static constexpr unsigned char kFirstFill = 0x5A;
     static constexpr unsigned char kSecondFill = 0xC3;
 
-    FuzzedDataProvider& input_;
+    InputBytes& input_;
     FencedBuffer buffer_;
     std::string error_;  // what getLastError must answer
 };
@@ -289,7 +289,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
+    InputBytes input(data, size);
     Session(input).Run();
     return 0;
 }

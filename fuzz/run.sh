@@ -3,12 +3,19 @@
 # this build found. A crash, hang, leak or running out of memory leaves its input in
 # BUILD/fuzz-artifacts/TARGET/ and fails the run; each target's output is in BUILD/fuzz-TARGET.log.
 #   $1: the fuzz build folder   $2: seconds for each target
-#   $3 (optional): a folder of more documents to start from, searched through, such as the XML
-#   conformance suite's xmlconf folder; the document targets (read, differential) take them.
+#   $3 (optional): a folder of more documents to start from, searched through; the document
+#   targets (read, differential) take them. By default the XML conformance suite's folder that the
+#   build was configured with (QARVEX_XMLCONF_DIR), when it is there.
 set -eu
 build=$(cd "$1" && pwd)
 seconds=$2
-seeds=${3:-}
+if [ $# -ge 3 ]; then
+  seeds=$3
+  [ -d "$seeds" ] || { echo "no folder $seeds to start from" >&2; exit 2; }
+else
+  seeds=$(sed -n 's/^QARVEX_XMLCONF_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+  [ -d "$seeds" ] || seeds=
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Each target with its largest input: a document file for read and differential, a sequence of

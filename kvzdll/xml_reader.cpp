@@ -5,8 +5,8 @@
 #include <string>
 
 #include "encoding.h"
-#include "file_contents.h"
 #include "failure.h"
+#include "file_contents.h"
 #include "plain_document.h"
 #include "strict_reader.h"
 
@@ -33,8 +33,8 @@ void ReadDocument(pugi::xml_document& document, const char* fileName, const char
         Utf8Text utf8 = ToUtf8(std::string_view(contents.bytes.get(), contents.size), converted, fileName);
         const std::optional<unsigned> plain = utf8.inPlace ? PlainParseOptions(utf8.text) : std::nullopt;
         if (plain) {
-            const pugi::xml_parse_result result =
-                document.load_buffer_inplace_own(contents.bytes.release(), contents.size + 1, *plain, pugi::encoding_utf8);
+            const pugi::xml_parse_result result = document.load_buffer_inplace_own(
+                contents.bytes.release(), contents.size + 1, *plain, pugi::encoding_utf8);
             if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
             if (result && HasOneRoot(document)) {
                 CheckRoot(document, fileName, root);

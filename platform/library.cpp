@@ -62,12 +62,13 @@ std::string CutShort(const std::string& path) {
     return reason;
 }
 
-}  // namespace
-
+// The folder that holds the libraries: ../lib/qarvex from the running executable, resolved.
 std::string LibraryFolder() {
     const std::string bin = ExecutableFolder();
     return bin.substr(0, bin.rfind('/')) + "/" QARVEX_LIBRARY_FOLDER;
 }
+
+}  // namespace
 
 void* Library::Handle() {
     if (handle_ == nullptr) {

@@ -46,7 +46,4 @@ Fn EntryPoint(Library& library, const char* exportedName) {
     return reinterpret_cast<Fn>(library.EntryPoint(exportedName, Arity<Fn>::kValue));
 }
 
-// The folder that holds the libraries: ../lib/qarvex from the running executable, resolved.
-std::string LibraryFolder();
-
 }  // namespace platform

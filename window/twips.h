@@ -17,7 +17,6 @@ public:
     // Widened so that contentSize (what a control needs in pixels) fits in TwipsSize.
     void Fit(QSize contentSize, QSize twipsSize);
 
-    double PixelsPerTwip() const { return pixelsPerTwip_; }
     int Pixels(int twips) const;
     QRect Rect(int left, int top, int width, int height) const;
 

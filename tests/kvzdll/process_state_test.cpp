@@ -52,12 +52,11 @@ namespace {
 
 using ProcessStateTest = KvzdllTest;
 
-TEST_F(ProcessStateTest, WritingAndReadingLeaveUmaskDirectoryAndLocaleAlone) {
+TEST_F(ProcessStateTest, WritingLeavesUmaskDirectoryAndLocaleAlone) {
     umaskCalls = chdirCalls = setlocaleCalls = 0;
     ASSERT_TRUE(Ok(KVZ_newFile("Order")));
     ASSERT_TRUE(Ok(KVZ_writeFile("new.xml")));
     ASSERT_TRUE(Ok(KVZ_writeFile("new.xml")));
-    ASSERT_TRUE(Ok(KVZ_readFile("new.xml", "Order")));
     EXPECT_EQ(umaskCalls, 0);
     EXPECT_EQ(chdirCalls, 0);
     EXPECT_EQ(setlocaleCalls, 0);
@@ -65,5 +64,37 @@ TEST_F(ProcessStateTest, WritingAndReadingLeaveUmaskDirectoryAndLocaleAlone) {
     ::umask(::umask(022));
     EXPECT_EQ(umaskCalls, 2);
 }
+
+// A document to read, by each way through the reader and the encoding converter.
+struct Document {
+    const char* name;
+    std::string bytes;
+    bool loads;
+};
+void PrintTo(const Document& document, std::ostream* out) { *out << document.name; }
+
+class ProcessStateReadTest : public KvzdllTest, public ::testing::WithParamInterface<Document> {};
+
+TEST_P(ProcessStateReadTest, ReadingLeavesUmaskDirectoryAndLocaleAlone) {
+    ASSERT_TRUE(PutFileBytes("doc.xml", GetParam().bytes));
+    umaskCalls = chdirCalls = setlocaleCalls = 0;
+    EXPECT_EQ(KVZ_readFile("doc.xml", "Order") != 0, GetParam().loads) << LastError();
+    EXPECT_EQ(umaskCalls, 0);
+    EXPECT_EQ(chdirCalls, 0);
+    EXPECT_EQ(setlocaleCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, ProcessStateReadTest,
+    ::testing::Values(
+        Document{"plainUtf8", "<Order/>", true},
+        Document{"utf16", Utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Order>text</Order>"), true},
+        Document{"latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Order>M\xFCller</Order>", true},
+        Document{"shiftJis", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><Order>\x93\xfa\x96\x7b</Order>",
+                 true},
+        Document{"invalidInItsEncoding",
+                 "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><Order>M\xFCller</Order>", false},
+        Document{"unknownEncoding", "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><Order/>", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -53,9 +53,8 @@ TEST(NarrowText, RoundTripsUtf8AndKeepsNuls) {
     const QByteArray narrow = binding::ToNarrow(text);
     EXPECT_EQ(narrow, QByteArray("Gr\xc3\xbc\xc3\x9f"
                                  "e, \xe2\x82\xac \xf0\x9f\x98\x80"));
-    EXPECT_EQ(binding::FromNarrow(narrow.constData()), text);
+    EXPECT_EQ(binding::FromNarrow(narrow.constData(), narrow.size()), text);
     EXPECT_EQ(binding::FromNarrow("ab\0cd", 5), QString::fromUtf16(u"ab\0cd", 5));
-    EXPECT_EQ(binding::FromNarrow(nullptr), QString());
 }
 
 TEST(NarrowText, TakesSharedTextWithItsLength) {

@@ -61,10 +61,9 @@ protected:
     std::size_t asked_ = 0;
 };
 
-TEST_F(Commands, WriteMakesTheFortyFourCallsAndLogsNothing) {
+TEST_F(Commands, WriteMakesTheCallsOfItsTranscriptAndLogsNothing) {
     Write();
     EXPECT_EQ(recorder::Transcript(), Transcript("write.calls"));
-    EXPECT_EQ(recorder::Transcript().size(), 44u);
 }
 
 TEST_F(Commands, WriteTwiceMakesTheSameCallsTwice) {

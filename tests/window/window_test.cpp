@@ -156,8 +156,10 @@ TEST_F(Window, AScreenReaderNamesText6AfterLabel4) {
 }
 
 TEST_F(Window, EveryControlSitsAtItsTwipsTimesTheScale) {
-    const double scale = window_->Scale().PixelsPerTwip();
-    EXPECT_GE(scale, 1.0 / 15.0);
+    // One scale for every control, the window's own, and at least one pixel to 15 twips.
+    const TwipScale& scale = window_->Scale();
+    EXPECT_GE(window_->width(), 4680 / 15);
+    EXPECT_GE(window_->height(), 4980 / 15);
     const std::pair<QWidget*, QRect> controls[] = {
         {Button("Command1"), QRect(600, 120, 1095, 495)}, {Button("Command2"), QRect(2760, 120, 1095, 495)},
         {Label4Control(), QRect(120, 960, 4575, 255)},    {Text6Control(), QRect(0, 1320, 4695, 3615)},
@@ -167,10 +169,7 @@ TEST_F(Window, EveryControlSitsAtItsTwipsTimesTheScale) {
         SCOPED_TRACE(widget->metaObject()->className());
         const QRect pixels =
             widget == window_.get() ? QRect(QPoint(0, 0), window_->size()) : widget->geometry();
-        EXPECT_NEAR(pixels.x(), twips.x() * scale, 1.0);
-        EXPECT_NEAR(pixels.y(), twips.y() * scale, 1.0);
-        EXPECT_NEAR(pixels.width(), twips.width() * scale, 1.0);
-        EXPECT_NEAR(pixels.height(), twips.height() * scale, 1.0);
+        EXPECT_EQ(pixels, scale.Rect(twips.x(), twips.y(), twips.width(), twips.height()));
     }
 }
 
