@@ -3,6 +3,7 @@
 # Build folders, as CMakePresets.json names them.
 BUILD := build
 SANITIZE_BUILD := build-sanitize
+TSAN_BUILD := build-tsan
 FUZZ_BUILD := build-fuzz
 PACKAGE_BUILD := build-package
 JOBS := $$(nproc)
@@ -12,7 +13,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_SEEDS ?=
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build run test check-builds check-minimal-build sanitize fuzz bench package check-package format check-format lint clean
+.PHONY: all deps configure build run test check-builds check-minimal-build sanitize tsan fuzz bench package check-package format check-format lint clean
 
 all: build
 
@@ -49,6 +50,14 @@ sanitize: deps
 	@cmake --preset sanitize > /dev/null
 	@cmake --build --preset sanitize -j$(JOBS)
 	ctest --preset sanitize -j$(JOBS)
+
+# The tests of the two libraries, the two-thread tests among them, on a build with ThreadSanitizer:
+# the programs that call the libraries without the toolkit, which is not built for it.
+TSAN_TARGETS := kvzdll_tests tlxdll_tests tlxdll_lifetime_tests
+tsan: deps
+	@cmake --preset tsan > /dev/null
+	@cmake --build --preset tsan -j$(JOBS) --target $(TSAN_TARGETS)
+	ctest --preset tsan -j$(JOBS) -R '^(kvzdll|tlxdll)\.' -E '^kvzdll\.c_caller$$'
 
 # Each libFuzzer target of fuzz/ for FUZZ_SECONDS, built with clang, AddressSanitizer and UBSan.
 fuzz: deps
@@ -91,4 +100,4 @@ lint: build
 	  && echo "lint: clean" || { grep -E -A3 "(error|warning):" $(BUILD)/lint.log; exit 1; }
 
 clean:
-	rm -rf $(BUILD) build-debug build-gcc-release build-clang $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build-debug build-gcc-release build-clang $(PACKAGE_BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +35,9 @@ void ShowRuntimeError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A file-size limit makes a write that passes it fail with EFBIG, which the libraries report,
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!WindowSystemNamed()) {
         std::fputs(
             "qarvex: no window system (neither DISPLAY nor WAYLAND_DISPLAY is set), so there is no window to "

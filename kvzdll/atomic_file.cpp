@@ -2,74 +2,26 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "failure.h"
+#include "kept_attributes.h"
+#include "link_target.h"
 #include "system_calls.h"
 
 namespace kvzdll {
 namespace {
 
-// As many links as the kernel follows in one path before it answers ELOOP.
-constexpr int kMaxLinks = 40;
 // Tries at a free temporary name before giving up with EEXIST.
 constexpr int kNameTries = 100;
-
-// The file that is actually written: fileName, or the file its chain of symbolic links ends
-// at, which need not exist yet.
-struct Target {
-    std::string path;
-    std::string folder;  // the path of its folder, "." for the current one
-    std::string name;    // its name in that folder
-    bool exists = false;
-    struct stat status {};
-};
-
-void SetPath(std::string path, Target& target) {
-    const std::size_t slash = path.rfind('/');
-    target.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    target.name = path.substr(slash + 1);  // all of it when there is no slash
-    target.path = std::move(path);
-}
-
-std::string LinkText(const std::string& link, const char* fileName) {
-    std::string text(PATH_MAX, '\0');
-    const ssize_t size = systemCalls.readlink(link.c_str(), text.data(), text.size());
-    if (size < 0) FailOnFile("write", fileName, errno);
-    if (static_cast<std::size_t>(size) == text.size()) FailOnFile("write", fileName, ENAMETOOLONG);
-    text.resize(static_cast<std::size_t>(size));
-    return text;
-}
-
-// A relative link is relative to its own folder. The path is not simplified: ".." after a
-// link to a folder leads where the kernel would take it.
-Target TargetOf(const char* fileName) {
-    Target target;
-    SetPath(fileName, target);
-    for (int links = 0;; ++links) {
-        if (systemCalls.fstatat(AT_FDCWD, target.path.c_str(), &target.status, AT_SYMLINK_NOFOLLOW) != 0) {
-            // A missing folder shows when it is opened.
-            if (errno != ENOENT) FailOnFile("write", fileName, errno);
-            return target;
-        }
-        if (!S_ISLNK(target.status.st_mode)) {
-            target.exists = true;
-            return target;
-        }
-        if (links == kMaxLinks) FailOnFile("write", fileName, ELOOP);
-        std::string text = LinkText(target.path, fileName);
-        SetPath(text.starts_with('/') || target.folder == "." ? std::move(text) : target.folder + "/" + text,
-                target);
-    }
-}
 
 const char* KindOf(mode_t mode) {
     switch (mode & S_IFMT) {
@@ -106,15 +58,32 @@ private:
     int fd_;
 };
 
-// A file with a short name of its own in the target's folder, so that any name the target may
-// have leaves room for it; removed again unless it was renamed into place.
+// Whether openat's errno says that the file system or the kernel has no unnamed files.
+bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// The name an unnamed file of target takes on its way to replacing it: the same for every write
+// of target, so that the next write finds what a writer killed between the naming and the rename
+// left (FNV-1a of the target's name).
+void OwnName(const std::string& target, char (&name)[sizeof ".kvz12345678"]) {
+    std::uint32_t hash = 2166136261U;
+    for (const char byte : target) hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619U;
+    std::snprintf(name, sizeof name, ".kvz%08x", hash);
+}
+
+// The new contents' file in the target's folder. Where the file system allows it, it has no name
+// until it is complete, so that nothing of it survives a kill; it is then named only to be
+// renamed over the target at once. Elsewhere it has a short name of its own from the start, so
+// that any name the target may have leaves room for it. Removed again unless it took the
+// target's place.
 class TemporaryFile {
 public:
     TemporaryFile(int folder, mode_t mode) : folder_(folder) {
-        for (int tries = 0; tries < kNameTries; ++tries) {
-            std::snprintf(name_, sizeof name_, ".kvz%08x", ::arc4random());
-            fd_ = systemCalls.openat(folder_, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd_ >= 0 || errno != EEXIST) break;
+        fd_ = systemCalls.openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_ < 0 && NoUnnamedFiles(errno)) {
+            named_ = NewName([this, mode] {
+                fd_ = systemCalls.openat(folder_, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+                return fd_;
+            });
         }
         if (fd_ < 0) error_ = errno;
     }
@@ -122,12 +91,31 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (fd_ >= 0) systemCalls.close(fd_);
-        if (error_ == 0 && !renamed_) systemCalls.unlinkat(folder_, name_, 0);
+        if (named_ && !renamed_) systemCalls.unlinkat(folder_, name_, 0);
     }
 
     // The errno of its creation, or 0 when it was created.
     int CreationError() const { return error_; }
     int Fd() const { return fd_; }
+
+    // Names an unnamed file, which must still be open, on its way to replacing target: by
+    // target's own name where that is free or what a dead writer left, else by a random one. The
+    // file is locked first, and stays locked while this process lives, so that a file of that
+    // name whose lock can be taken is known to be left over; a file that cannot be locked takes
+    // a random name, which is never taken for a left-over. 0, or -1 and errno.
+    int Name(const std::string& target) {
+        if (named_) return 0;
+        if (systemCalls.flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            OwnName(target, name_);
+            if (Link() == 0 || (errno == EEXIST && RemoveLeftOver() && Link() == 0)) {
+                named_ = true;
+                return 0;
+            }
+            if (errno != EEXIST) return -1;
+        }
+        named_ = NewName([this] { return Link(); });
+        return named_ ? 0 : -1;
+    }
 
     int Close() {
         const int result = systemCalls.close(fd_);
@@ -142,10 +130,49 @@ public:
     }
 
 private:
+    // Has make create the file under a free random name; whether it did (errno says why not).
+    template <typename Make>
+    bool NewName(Make make) {
+        for (int tries = 0; tries < kNameTries; ++tries) {
+            std::snprintf(name_, sizeof name_, ".kvz%08x", ::arc4random());
+            if (make() >= 0) return true;
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    // Links the unnamed file as name_. 0, or -1 and errno.
+    int Link() {
+        char path[sizeof "/proc/self/fd/" + 10];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_);
+        const int result = systemCalls.linkat(AT_FDCWD, path, folder_, name_, AT_SYMLINK_FOLLOW);
+        // Without /proc, the same link by the descriptor itself, which takes a privilege.
+        if (result != 0 && errno == ENOENT) return systemCalls.linkat(fd_, "", folder_, name_, AT_EMPTY_PATH);
+        return result;
+    }
+
+    // Removes the regular file named name_ when no living writer holds its lock; whether it did.
+    // Anything else of that name is left alone, and errno is then EEXIST, so that a random name
+    // is taken instead.
+    bool RemoveLeftOver() {
+        struct stat status {};
+        bool removed = false;
+        if (systemCalls.fstatat(folder_, name_, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode)) {
+            const Descriptor leftOver(systemCalls.openat(
+                folder_, name_, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
+            removed = leftOver.Get() >= 0 && systemCalls.flock(leftOver.Get(), LOCK_EX | LOCK_NB) == 0 &&
+                      systemCalls.unlinkat(folder_, name_, 0) == 0;
+        }
+        if (!removed) errno = EEXIST;
+        return removed;
+    }
+
     int folder_;
     char name_[sizeof ".kvz12345678"] = {};
     int fd_ = -1;
     int error_ = 0;
+    bool named_ = false;
     bool renamed_ = false;
 };
 
@@ -160,7 +187,7 @@ int KeepOwner(int fd, const struct stat& old) {
 }  // namespace
 
 void ReplaceFile(const char* fileName, const std::function<void(int fd)>& fill) {
-    const Target target = TargetOf(fileName);
+    const Target target = TargetOf(fileName, "write");
     RefuseAllButARegularFile(fileName, target);
     const Descriptor folder(
         systemCalls.openat(AT_FDCWD, target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
@@ -172,7 +199,7 @@ void ReplaceFile(const char* fileName, const std::function<void(int fd)>& fill) 
     }
 
     // A new file gets the mode that the kernel gives (umask, default ACL); a replacement is
-    // private until it has the old file's owner and mode.
+    // private until it has the old file's owner, mode and ACL.
     TemporaryFile temporary(folder.Get(), target.exists ? 0600 : 0666);
     if (temporary.CreationError() != 0) FailOnFile("write", fileName, temporary.CreationError());
     try {
@@ -181,12 +208,18 @@ void ReplaceFile(const char* fileName, const std::function<void(int fd)>& fill) 
         FailOnFile("write", fileName, failure.code().value());
     }
     // The owner before the mode: a change of owner clears the set-user-ID and set-group-ID bits.
-    if (target.exists && (KeepOwner(temporary.Fd(), target.status) != 0 ||
-                          systemCalls.fchmod(temporary.Fd(), target.status.st_mode & 07777) != 0)) {
-        FailOnFile("write", fileName, errno);
+    // The ACL after the mode, whose group bits it sets to its mask.
+    if (target.exists) {
+        if (KeepOwner(temporary.Fd(), target.status) != 0 ||
+            systemCalls.fchmod(temporary.Fd(), target.status.st_mode & 07777) != 0) {
+            FailOnFile("write", fileName, errno);
+        }
+        if (KeepAttributes(target.path.c_str(), temporary.Fd()) != 0) {
+            FailOnFile("keep the ACL and extended attributes of", fileName, errno);
+        }
     }
-    if (systemCalls.fsync(temporary.Fd()) != 0 || temporary.Close() != 0 ||
-        temporary.RenameTo(target.name) != 0) {
+    if (systemCalls.fsync(temporary.Fd()) != 0 || temporary.Name(target.name) != 0 ||
+        temporary.Close() != 0 || temporary.RenameTo(target.name) != 0) {
         FailOnFile("write", fileName, errno);
     }
     // The rename is durable only once the folder is on the disk too.

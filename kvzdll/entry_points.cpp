@@ -1,7 +1,8 @@
 // The C interface: argument checks, the last error and the shared texts, around one Document.
-// No exception leaves an entry point.
+// No exception leaves an entry point, and each call on the document runs whole under the library's one lock.
 
 #include <exception>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 
 namespace {
 
+// The document, its selection and the last error are the process's, shared by all its threads:
+// each call holds this lock from its first step to its last.
+std::mutex callLock;
 kvzdll::Document document;
 std::string lastError;
 
@@ -28,6 +32,7 @@ void SetLastError(const char* text) noexcept {
 // Runs call; answers 1, or 0 after setting the last error from what it threw.
 template <typename Call>
 int32_t Run(Call call) noexcept {
+    const std::lock_guard lock(callLock);
     try {
         call();
         return 1;
@@ -107,8 +112,12 @@ int32_t KVZ_reset(void) {
     return Run([] { document.Reset(); });
 }
 
-char* KVZ_getLastError(void) { return Shared(lastError); }
+char* KVZ_getLastError(void) {
+    const std::lock_guard lock(callLock);
+    return Shared(lastError);
+}
 
+// The date, the version and releasing a text touch nothing the calls share.
 char* KVZ_getDate(void) { return Shared(KVZDLL_RELEASE_DATE); }
 
 char* KVZ_getVersion(void) { return Shared(KVZDLL_VERSION); }

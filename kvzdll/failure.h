@@ -16,7 +16,10 @@ public:
 // text in double quotes, the way every message names a file, group or attribute.
 std::string Quoted(std::string_view text);
 
-// "cannot <what> "<file>": <strerror(error)>".
+// The system's message for errno error, in English whatever the locale.
+std::string SystemMessage(int error);
+
+// "cannot <what> "<file>": <SystemMessage(error)>".
 [[noreturn]] void FailOnFile(const char* what, const char* file, int error);
 
 // ""<file>" line <line>, column <column>: <what>", for a mistake in a document's text.

@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "failure.h"
+#include "link_target.h"
+#include "system_calls.h"
 
 namespace kvzdll {
 namespace {
@@ -24,6 +29,9 @@ private:
     int fd_;
 };
 
+// What a file that reports no size (those of /proc) is first read into.
+constexpr std::size_t kFirstBlock = 4096;
+
 // Has the kernel map the pages of a large block in one go, rather than one fault at a time as
 // the read fills them: the faults cost a good part of a read. A kernel without the call simply
 // faults them in as before.
@@ -35,33 +43,76 @@ void Populate(char* block, std::size_t size) {
     if (wholePages > 0) ::madvise(block + toPage, wholePages, MADV_POPULATE_WRITE);
 }
 
+[[noreturn]] void FailTooLarge(const char* fileName) {
+    throw Failure(Quoted(fileName) + " is larger than " + std::to_string(kMaxFileSize >> 20) +
+                  " MiB, the most a document may be");
+}
+
+// Looked at before it is opened: opening a device may change its state (a watchdog, a serial
+// line), and a terminal would become the process's controlling terminal.
+Target RegularFile(const char* fileName) {
+    Target target = TargetOf(fileName, "read");
+    if (!target.exists) FailOnFile("read", fileName, ENOENT);
+    if (S_ISDIR(target.status.st_mode)) throw Failure(Quoted(fileName) + " is a folder");
+    if (!S_ISREG(target.status.st_mode)) throw Failure(Quoted(fileName) + " is not a regular file");
+    if (static_cast<std::uintmax_t>(target.status.st_size) > kMaxFileSize) FailTooLarge(fileName);
+    return target;
+}
+
+// The block grown to a larger capacity, at most the bound, with room for its NUL; none without
+// the memory, and the old block is then freed.
+Block Grown(Block block, std::size_t& capacity) {
+    capacity = std::min(std::max(capacity * 2, kFirstBlock), kMaxFileSize);
+    char* grown = static_cast<char*>(std::realloc(block.get(), capacity + 1));
+    if (grown != nullptr) static_cast<void>(block.release());
+    return Block(grown);
+}
+
 }  // namespace
 
 FileContents ReadFileContents(const char* fileName) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const Target target = RegularFile(fileName);
+    // O_NOFOLLOW: the file looked at is no link, and a link put in its place is not followed.
+    const int fd = systemCalls.openat(AT_FDCWD, target.path.c_str(),
+                                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0);
     if (fd < 0) FailOnFile("read", fileName, errno);
     const FileDescriptor file(fd);
     struct stat status;
     if (::fstat(fd, &status) != 0) FailOnFile("read", fileName, errno);
-    if (S_ISDIR(status.st_mode)) throw Failure(Quoted(fileName) + " is a folder");
-    if (!S_ISREG(status.st_mode)) throw Failure(Quoted(fileName) + " is not a regular file");
-    const auto expected = static_cast<std::size_t>(status.st_size);
-    if (expected == 0) throw Failure(Quoted(fileName) + " is empty");
-    FileContents contents{Block(static_cast<char*>(std::malloc(expected + 1))), 0};
+    if (status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino) {
+        throw Failure(Quoted(fileName) + " was replaced while it was opened");
+    }
+
+    // Read to the end of the file, whatever size it reports: a file of /proc reports none, and
+    // one that grows meanwhile is read as far as the bound.
+    std::size_t capacity = static_cast<std::size_t>(status.st_size);
+    if (capacity == 0) capacity = kFirstBlock;
+    FileContents contents{Block(static_cast<char*>(std::malloc(capacity + 1))), 0};
     if (!contents.bytes) throw Failure("cannot read " + Quoted(fileName) + ": out of memory");
-    char* bytes = contents.bytes.get();
-    Populate(bytes, expected + 1);
+    Populate(contents.bytes.get(), capacity + 1);
     std::size_t& size = contents.size;
-    while (size < expected) {
-        const ssize_t got = ::read(fd, bytes + size, expected - size);
+    for (;;) {
+        if (size == capacity) {
+            // Full: one byte more says whether the end is reached, before the block grows.
+            char next = 0;
+            const ssize_t got = ::read(fd, &next, 1);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) FailOnFile("read", fileName, errno);
+            if (got == 0) break;
+            if (size == kMaxFileSize) FailTooLarge(fileName);
+            contents.bytes = Grown(std::move(contents.bytes), capacity);
+            if (!contents.bytes) throw Failure("cannot read " + Quoted(fileName) + ": out of memory");
+            contents.bytes.get()[size++] = next;
+            continue;
+        }
+        const ssize_t got = ::read(fd, contents.bytes.get() + size, capacity - size);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailOnFile("read", fileName, errno);
-        if (got == 0) break;  // the file shrank while being read: take what is there
+        if (got == 0) break;
         size += static_cast<std::size_t>(got);
     }
     if (size == 0) throw Failure(Quoted(fileName) + " is empty");
-    bytes[size] = '\0';
+    contents.bytes.get()[size] = '\0';
     return contents;
 }
 

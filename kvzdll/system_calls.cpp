@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kvzdll {
@@ -17,8 +19,13 @@ SystemCalls systemCalls = {
     .syncFileRange = ::sync_file_range,
     .fchown = ::fchown,
     .fchmod = ::fchmod,
+    .llistxattr = ::llistxattr,
+    .lgetxattr = ::lgetxattr,
+    .fsetxattr = ::fsetxattr,
     .fsync = ::fsync,
+    .flock = ::flock,
     .close = ::close,
+    .linkat = ::linkat,
     .renameat = ::renameat,
     .unlinkat = ::unlinkat,
 };

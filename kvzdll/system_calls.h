@@ -1,7 +1,8 @@
 #pragma once
-// The system calls that writing a file makes, each called through this one table. It holds the
-// real calls and the library never changes it; a test may put one of its own in an entry, to see
-// what the writer does when that call fails.
+// The system calls that writing a file makes, and those that finding and opening a file to read
+// make, each called through this one table. It holds the real calls and the library never
+// changes it; a test may put one of its own in an entry, to see what the writer does when that
+// call fails.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,8 +20,13 @@ struct SystemCalls {
     int (*syncFileRange)(int fd, off_t offset, off_t size, unsigned int flags);
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
+    ssize_t (*llistxattr)(const char* path, char* names, std::size_t size);
+    ssize_t (*lgetxattr)(const char* path, const char* name, void* value, std::size_t size);
+    int (*fsetxattr)(int fd, const char* name, const void* value, std::size_t size, int flags);
     int (*fsync)(int fd);
+    int (*flock)(int fd, int operation);
     int (*close)(int fd);
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
     int (*unlinkat)(int folder, const char* name, int flags);
 };

@@ -10,6 +10,12 @@
 // A text returned as char* is the caller's: read it as a C string, and release it once with
 // KVZ_freeText, never with free().
 //
+// The library may be called from any thread, and each call runs whole under the library's own
+// lock: no call sees another half done. The one document, its selection and the last error are
+// shared by all threads of a process, so a thread's selection or last error can be changed by
+// another's call in between two of its own; threads that need a sequence of calls to hold
+// together take a lock of their own around it.
+//
 // This header is both the library's list of exports and the program's declaration of them; it
 // is plain C, and installed beside the library (include/kvzdll.h).
 

@@ -1,9 +1,18 @@
 #pragma once
-// TLXDLL: a line log. Each call writes one whole line and flushes it; a text never spans more
-// than one line, control characters and the Unicode line breaks in it are written escaped. A
-// call that cannot write its whole line (a full disk) answers 0, and the next line written
-// starts on a line of its own. Calls while the log is closed do nothing. Every entry point
-// answers nonzero when it wrote or did what it was asked, 0 otherwise.
+// TLXDLL: a line log. Each call writes one whole line with one write; a text never spans more
+// than one line, control characters, the Unicode line breaks and bytes that are not UTF-8 in it
+// are written escaped, and a text longer than 64 KiB is cut with a marker that says so. A call
+// that cannot write its whole line (a full disk) answers 0, and the next line written starts on
+// a line of its own. Calls while the log is closed do nothing. Every entry point answers nonzero
+// when it wrote or did what it was asked, 0 otherwise.
+//
+// Processes that share a log take its advisory lock (flock) for each line, so that their lines
+// never mix. A line waits at most about a second for it, then is written all the same, and the
+// lines after one that waited in vain do not wait until the lock is had again. Closing the log,
+// by Tolvix_Term, by another Tolvix_InitStd or by unloading the library, syncs it to the disk.
+//
+// The library may be called from any thread: each call runs whole under the library's own lock,
+// and the one log is shared by all threads of a process.
 //
 // This header is both the library's list of exports and the program's declaration of them.
 
@@ -29,7 +38,7 @@ TLX_API int32_t Tolvix_StampP(const char* text);
 // Writes text as one plain line.
 TLX_API int32_t Tolvix_P(const char* text);
 
-// Flushes and closes the log.
+// Syncs the log to the disk and closes it; 0 when none was open or the sync failed.
 TLX_API int32_t Tolvix_Term(void);
 
 #ifdef __cplusplus

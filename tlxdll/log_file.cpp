@@ -3,30 +3,77 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "sticky_links.h"
 
 namespace tlxdll {
 
 namespace {
 
 int logFd = -1;
-// The log ends inside a line that a write cut short, so the next line must begin with a line
-// feed of its own. Nothing is taken back: another process may have appended to the log since.
-bool insideALine = false;
+// The last line waited the whole kLockWait in vain: the lock's holder is likely stopped, so the
+// lines after it do not wait again until the lock is had once more.
+bool lockStuck = false;
 
-// Whether the file at path ends inside a line, as a run that was cut short can leave it. A file
-// that cannot be read counts as ending at a line's end.
-bool EndsInsideALine(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+// How long a line waits for another process's lock on the log. One that was stopped while it held
+// it (SIGSTOP, a debugger) holds it for good, and the window must not hang behind it.
+constexpr std::chrono::milliseconds kLockWait(1000);
+
+void Pause(std::chrono::milliseconds length) {
+    const timespec pause{0, static_cast<long>(std::chrono::nanoseconds(length).count())};
+    nanosleep(&pause, nullptr);
+}
+
+// Takes the log's advisory lock for one line. False when it was not had within kLockWait (at
+// once while the lock is stuck), or cannot be had at all: the line is then written without it
+// rather than lost.
+bool LockForALine(int fd) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + (lockStuck ? std::chrono::milliseconds(0) : kLockWait);
+    std::chrono::milliseconds pause(1);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            lockStuck = errno == EWOULDBLOCK;
+            return false;
+        }
+        Pause(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(16));
+    }
+    lockStuck = false;
+    return true;
+}
+
+// Whether the log ends inside a line, as a write cut short (a full disk, a process killed half
+// way, in this run or another) leaves it. Asked under the lock, so that no line another process
+// is appending counts as cut. A log that cannot be read counts as ending at a line's end.
+bool EndsInsideALine(int fd) {
     struct stat status {};
     char last = '\n';
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        if (pread(fd, &last, 1, status.st_size - 1) != 1) last = '\n';
+    if (fstat(fd, &status) == 0 && status.st_size > 0 && pread(fd, &last, 1, status.st_size - 1) != 1) {
+        last = '\n';
     }
-    close(fd);
     return last != '\n';
+}
+
+// Makes a log just created survive a power cut by its name too.
+void SyncFolder() {
+    const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    fsync(folder);
+    close(folder);
+}
+
+int OpenForAppending(const char* path, int flags) {
+    // O_NONBLOCK: opening a FIFO with no reader fails at once instead of waiting for one.
+    return open(path, flags | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
 }
 
 }  // namespace
@@ -36,8 +83,16 @@ bool OpenLog(const char* name) {
     if (name == nullptr || *name == '\0' || strchr(name, '/') != nullptr) return false;
 
     const std::string path = std::string(name) + ".log";
-    // O_NONBLOCK: opening a FIFO with no reader fails at once instead of waiting for one.
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int follow = sticky_links::OpenFlag(path.c_str());
+    if (follow < 0) return false;
+    // Read as well as written, to see its last byte; a log that may only be written is still one.
+    int fd = OpenForAppending(path.c_str(), O_RDWR | follow);
+    if (fd < 0 && errno == EACCES) fd = OpenForAppending(path.c_str(), O_WRONLY | follow);
+    bool created = false;
+    if (fd < 0 && errno == ENOENT) {
+        fd = OpenForAppending(path.c_str(), O_RDWR | O_CREAT | follow);
+        created = fd >= 0;
+    }
     if (fd < 0) return false;
 
     struct stat status {};
@@ -45,14 +100,16 @@ bool OpenLog(const char* name) {
         close(fd);
         return false;
     }
+    if (created) SyncFolder();
     logFd = fd;
-    insideALine = EndsInsideALine(path);
+    lockStuck = false;
     return true;
 }
 
 bool WriteLine(std::string line) {
     if (logFd < 0) return false;
-    if (insideALine) line.insert(line.begin(), '\n');
+    const bool locked = LockForALine(logFd);
+    if (EndsInsideALine(logFd)) line.insert(line.begin(), '\n');
     line += '\n';
     size_t done = 0;
     while (done < line.size()) {
@@ -63,15 +120,16 @@ bool WriteLine(std::string line) {
         }
         done += static_cast<size_t>(written);
     }
-    if (done > 0) insideALine = line[done - 1] != '\n';
+    if (locked) flock(logFd, LOCK_UN);
     return done == line.size();
 }
 
 bool CloseLog() {
     if (logFd < 0) return false;
+    const bool synced = fsync(logFd) == 0;
     close(logFd);
     logFd = -1;
-    return true;
+    return synced;
 }
 
 }  // namespace tlxdll

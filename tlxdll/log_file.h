@@ -1,6 +1,8 @@
 #pragma once
 // The one log file of the process. Nothing is buffered here: each line reaches the file in the
-// call that writes it, so a crash right after a call loses nothing.
+// call that writes it, so a crash right after a call loses nothing, and closing the log syncs it,
+// so a power cut after that loses nothing either. Not safe to call from two threads at once: the
+// entry points take the library's lock around every call.
 
 #include <string>
 
@@ -8,15 +10,17 @@ namespace tlxdll {
 
 // Opens name + ".log" in the current directory for appending, after closing any log already
 // open. Refuses a null or empty name, a name with '/', and anything that is not a regular file
-// (a FIFO or a device could block the program or swallow its lines). True when a log is open.
+// (a FIFO or a device could block the program or swallow its lines). A log it creates is synced
+// into its folder. True when a log is open.
 bool OpenLog(const char* name);
 
-// Appends line and "\n" with one write, after a "\n" when the log ends inside a line (one that
-// a full disk cut short, in this run or an earlier one), so every line stands on its own. False
-// when no log is open or the whole line could not be written.
+// Appends line and "\n" with one write, under the log's advisory lock (flock) when another
+// process lets go of it within a second (at once, after a line that waited in vain), and after a "\n" when
+// the log ends inside a line (one that a full disk or a kill cut short, in any process), so every line stands
+// on its own. False when no log is open or the whole line could not be written.
 bool WriteLine(std::string line);
 
-// Closes the log. False when none was open.
+// Syncs the log to the disk and closes it. False when none was open or the sync failed.
 bool CloseLog();
 
 }  // namespace tlxdll

@@ -7,6 +7,7 @@
 
 #include "kvzdll.h"
 #include "narrow_text.h"
+#include "runtime_error.h"
 #include "tlxdll.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -99,6 +100,8 @@ void Qarvex::LayOut() {
 
 void Qarvex::Initialize() {
     Tolvix_InitStd("Qarvex", "Qarvex");
+    // Every line logged before a run-time error is on the disk before its dialog shows.
+    platform::SetRuntimeErrorCleanup([] { Tolvix_Term(); });
     const QString date = binding::TakeSharedText(KVZ_getDate());
     const QString version = binding::TakeSharedText(KVZ_getVersion());
     const QString line = u"      KVZDLL date "_s + date + u", version "_s + version;

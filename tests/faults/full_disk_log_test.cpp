@@ -43,11 +43,12 @@ const AfterACutLine kAfterACutLine[] = {
      },
      u""_s,
      {u"next"_s}},
-    // Another process's line stays whole where it landed; the next line still starts afresh.
+    // Another process's line stays whole where it landed, and ended the log's last line: the next
+    // line starts afresh with no empty line before it.
     {"otherProcessAppended",
      [] { std::ofstream("Qarvex.log", std::ios::app) << "other\n"; },
      u"other"_s,
-     {u""_s, u"next"_s}},
+     {u"next"_s}},
 };
 
 class FullDiskLogTest : public ::testing::TestWithParam<AfterACutLine> {

@@ -334,8 +334,9 @@ protected:
             case Layout::kFifo: ASSERT_EQ(::mkfifo("Qarvex.xml", 0644), 0); break;
             case Layout::kSymlinkLoop: fs::create_symlink("Qarvex.xml", "Qarvex.xml"); break;
             case Layout::kSparseFile:
+                // Within the reader's bound on a file's size, well beyond the memory it may use.
                 std::ofstream("Qarvex.xml");
-                fs::resize_file("Qarvex.xml", std::uintmax_t(16) << 30);
+                fs::resize_file("Qarvex.xml", std::uintmax_t(768) << 20);
                 break;
         }
     }

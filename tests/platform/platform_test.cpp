@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "file_bytes.h"
 #include "library.h"
@@ -144,5 +148,61 @@ INSTANTIATE_TEST_SUITE_P(
                       NotALibrary{"cutShort", [] { return RealLibraryCutAt(4096); }},
                       NotALibrary{"folder", nullptr}),
     [](const ::testing::TestParamInfo<NotALibrary>& info) { return info.param.label; });
+
+// Where the child of a run-time error test says what ran, in order.
+int reportFd = -1;
+
+void Report(const std::string& what) {
+    const std::string line = what + "\n";
+    EXPECT_EQ(write(reportFd, line.data(), line.size()), ssize_t(line.size()));
+}
+
+struct CleanupCase {
+    const char* label;
+    platform::RuntimeErrorCleanup cleanup;
+    const char* reported;  // what the cleanup and the presenter did, in order
+};
+
+void PrintTo(const CleanupCase& cleanupCase, std::ostream* out) { *out << cleanupCase.label; }
+
+class RuntimeErrorCleanupTest : public ::testing::TestWithParam<CleanupCase> {};
+
+TEST_P(RuntimeErrorCleanupTest, RunsOnceBeforeThePresenterThenTheProgramEnds) {
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(reports[0]);
+        reportFd = reports[1];
+        platform::SetRuntimeErrorCleanup(GetParam().cleanup);
+        platform::SetRuntimeErrorPresenter(
+            [](const std::string& message) { Report("presenter: " + message); });
+        platform::RaiseRuntimeError("first");
+    }
+    close(reports[1]);
+    std::string reported;
+    char buffer[256];
+    for (ssize_t got; (got = read(reports[0], buffer, sizeof buffer)) > 0;) reported.append(buffer, got);
+    close(reports[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), platform::kRuntimeErrorStatus);
+    EXPECT_EQ(reported, GetParam().reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cleanups, RuntimeErrorCleanupTest,
+    ::testing::Values(CleanupCase{"runsFirst", [] { Report("cleanup"); }, "cleanup\npresenter: first\n"},
+                      // A cleanup that meets a run-time error of its own (a library without the
+                      // entry point it calls): that error is shown, and the cleanup is not run again.
+                      CleanupCase{"raisesItself",
+                                  [] {
+                                      Report("cleanup");
+                                      platform::RaiseRuntimeError("second");
+                                  },
+                                  "cleanup\npresenter: second\n"}),
+    [](const ::testing::TestParamInfo<CleanupCase>& info) { return info.param.label; });
 
 }  // namespace

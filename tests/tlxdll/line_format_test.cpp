@@ -89,7 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "e \xe2\x82\xac",
                    "Gr\xc3\xbc\xc3\x9f"
                    "e \xe2\x82\xac"},
-        EscapeCase{"HighBytesUnchanged", "\x80\xff", "\x80\xff"},
+        // Bytes that are no UTF-8 character, each escaped, so that every line is valid UTF-8.
+        EscapeCase{"HighBytes", "\x80\xff", "\\x80\\xff"},
+        EscapeCase{"LoneNextLineByte", "a\x85z", "a\\x85z"},
+        EscapeCase{"StrayContinuationBytes", "\xbf\xbf\xc3\xbc\x80", "\\xbf\\xbf\xc3\xbc\\x80"},
+        EscapeCase{"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"},
+        EscapeCase{"OverlongNextLine", "\xc1\x85", "\\xc1\\x85"},
+        EscapeCase{"OverlongThreeBytes", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
+        EscapeCase{"OverlongFourBytes", "\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
+        EscapeCase{"Surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        EscapeCase{"AboveTheLastCodePoint", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        EscapeCase{"BytesNoCharacterStartsWith", "\xf5\x80\xfe", "\\xf5\\x80\\xfe"},
+        EscapeCase{"TruncatedAtTheEnd", "a\xe2\x82", "a\\xe2\\x82"},
+        EscapeCase{"TruncatedBeforeAnAsciiByte", "\xe2\x82z", "\\xe2\\x82z"},
+        // The characters at the edges of the ranges stay as they are.
+        EscapeCase{"EdgesOfTheRangesUnchanged",
+                   "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+                   "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
         // The line breaks of Unicode, which some readers split lines at.
         EscapeCase{"NextLine", "a\xc2\x85z", "a\\u0085z"},
         EscapeCase{"LineSeparator", "a\xe2\x80\xa8z", "a\\u2028z"},
@@ -98,8 +114,42 @@ INSTANTIATE_TEST_SUITE_P(
         // Their neighbours, and their bytes when they are not the whole character, stay.
         EscapeCase{"NeighboursUnchanged", "\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa",
                    "\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa"},
-        EscapeCase{"LoneBytesUnchanged", "\x85 \xe2\x80", "\x85 \xe2\x80"},
+        EscapeCase{"LoneBytes", "\x85 \xe2\x80", "\\x85 \\xe2\\x80"},
         EscapeCase{"BackslashThenU", "\\u2028", "\\\\u2028"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CutCase {
+    const char* name;
+    std::string text;
+    std::size_t maxBytes;
+    std::string expected;
+};
+
+void PrintTo(const CutCase& cutCase, std::ostream* out) { *out << cutCase.name; }
+
+class Cut : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(Cut, EndsALongTextWithAMarkerBetweenTwoCharacters) {
+    const std::string escaped = tlxdll::Escaped(GetParam().text, GetParam().maxBytes);
+    EXPECT_EQ(escaped, GetParam().expected);
+    EXPECT_LE(escaped.size(), GetParam().maxBytes);
+}
+
+// The room kept for the marker is 40 bytes: with 50 at most, 10 bytes of text stay.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Cut,
+    ::testing::Values(CutCase{"FitsExactly", std::string(50, 'a'), 50, std::string(50, 'a')},
+                      CutCase{"OneByteTooMany", std::string(51, 'a'), 50, "aaaaaaaaaa\\[cut: 41 more bytes]"},
+                      // Escapes count at their escaped length, and are never split.
+                      CutCase{"EscapesCountAsWritten", std::string(10, 'a') + std::string(30, '\n'), 60,
+                              std::string(10, 'a') + "\\n\\n\\n\\n\\n\\[cut: 25 more bytes]"},
+                      CutCase{"EscapeNotSplit", "aaaaaaaaa\x01" + std::string(60, 'b'), 50,
+                              "aaaaaaaaa\\[cut: 61 more bytes]"},
+                      CutCase{"CharacterNotSplit", "aaaaaaaa\xe2\x82\xac" + std::string(60, 'b'), 50,
+                              "aaaaaaaa\\[cut: 63 more bytes]"},
+                      CutCase{"DefaultIs64KiB", std::string(tlxdll::kMaxLineText + 1, 'a'),
+                              tlxdll::kMaxLineText,
+                              std::string(tlxdll::kMaxLineText - 40, 'a') + "\\[cut: 41 more bytes]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,11 +14,15 @@ start_copy() {
   pid=$!
 }
 
-# Dismisses the copy's run-time error dialog; the copy must then end with status 3 and the one
+# Dismisses the copy's run-time error dialog, behind which the log must be closed; the copy must then end with status 3 and the one
 # line of the error on stderr, which must hold $1.
 dismiss_run_time_error() {
   dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Qarvex$' | head -n 1) ||
     fail "no run-time error dialog"
+  # The log is synced and closed before the dialog shows, which may stay up for long.
+  for fd in /proc/"$pid"/fd/*; do
+    [ "$(readlink "$fd")" != "$work/run/Qarvex.log" ] || fail "the log is still open behind the dialog"
+  done
   xdotool windowfocus --sync "$dialog" key Return
   status=0
   wait "$pid" || status=$?

@@ -25,10 +25,11 @@ fail() {
   exit 1
 }
 
-# Starts qarvex in the work folder and sets wid to its window.
+# Starts qarvex in the work folder, after the command and arguments given if any (a launcher
+# such as prlimit), and sets wid to its window.
 start_qarvex() {
   unset QT_QPA_PLATFORM
-  "$qarvex" 2>"$work/stderr" &
+  "$@" "$qarvex" 2>"$work/stderr" &
   pid=$!
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Write/Read TEST\.xml$' | head -n 1) ||
     fail "no window with the caption Write/Read TEST.xml"

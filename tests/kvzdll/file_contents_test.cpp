@@ -1,0 +1,169 @@
+// Reading a document file's bytes: only a regular file is opened, the one that was looked at, and
+// it is read to its end whatever size it reports.
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "failure.h"
+#include "file_contents.h"
+#include "kvzdll_fixture.h"
+#include "system_calls.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The message of ReadFileContents' failure, or "read" when it succeeds.
+std::string ReadFailure(const char* fileName) {
+    try {
+        kvzdll::ReadFileContents(fileName);
+    } catch (const kvzdll::Failure& failure) {
+        return failure.what();
+    }
+    return "read";
+}
+
+// Whatever is at path, created in the test folder: its path, or empty when it cannot be made
+// here (then the reason is in skip).
+struct Node {
+    const char* label;
+    std::string (*make)(std::string& skip);
+    const char* error;
+};
+
+void PrintTo(const Node& node, std::ostream* out) { *out << node.label; }
+
+class NotARegularFileTest : public KvzdllTest, public ::testing::WithParamInterface<Node> {};
+
+// Watched for opens, through a link so that the name alone says nothing of what it is: a
+// terminal opened would become the controlling terminal of a process that has none, a device
+// may change its state on an open.
+TEST_P(NotARegularFileTest, IsRefusedWithoutBeingOpened) {
+    std::string skip;
+    const std::string node = GetParam().make(skip);
+    if (node.empty()) GTEST_SKIP() << skip;
+    fs::create_symlink(node, "Qarvex.xml");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    ASSERT_GE(::inotify_add_watch(watch, node.c_str(), IN_OPEN), 0) << std::strerror(errno);
+
+    EXPECT_EQ(ReadFailure("Qarvex.xml"), GetParam().error);
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_LT(::read(watch, event, sizeof event), 0) << "it was opened";
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(watch);
+}
+
+// Kept open for the whole run, so that the terminal stays.
+int terminalSide = -1;
+int otherSide = -1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotARegularFileTest,
+    ::testing::Values(Node{"folder",
+                           [](std::string&) {
+                               fs::create_directory("folder");
+                               return std::string("folder");
+                           },
+                           "\"Qarvex.xml\" is a folder"},
+                      Node{"fifo",
+                           [](std::string& skip) {
+                               if (::mkfifo("fifo", 0600) == 0) return std::string("fifo");
+                               skip = std::string("cannot make a FIFO: ") + std::strerror(errno);
+                               return std::string();
+                           },
+                           "\"Qarvex.xml\" is not a regular file"},
+                      Node{"socket",
+                           [](std::string& skip) {
+                               sockaddr_un address{};
+                               address.sun_family = AF_UNIX;
+                               std::strcpy(address.sun_path, "socket");
+                               const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                               if (fd >= 0 &&
+                                   ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                                   return std::string("socket");
+                               }
+                               skip = std::string("cannot make a socket: ") + std::strerror(errno);
+                               return std::string();
+                           },
+                           "\"Qarvex.xml\" is not a regular file"},
+                      Node{"terminal",
+                           [](std::string& skip) {
+                               char name[64] = {};
+                               if (terminalSide < 0 &&
+                                   ::openpty(&terminalSide, &otherSide, name, nullptr, nullptr) != 0) {
+                                   skip = std::string("cannot open a terminal: ") + std::strerror(errno);
+                                   return std::string();
+                               }
+                               return std::string(::ptsname(terminalSide));
+                           },
+                           "\"Qarvex.xml\" is not a regular file"}),
+    [](const ::testing::TestParamInfo<Node>& info) { return info.param.label; });
+
+// A test may replace the open of the table; the real one is back after it.
+class FileContentsTest : public KvzdllTest {
+protected:
+    void TearDown() override {
+        kvzdll::systemCalls = real_;
+        KvzdllTest::TearDown();
+    }
+
+private:
+    kvzdll::SystemCalls real_ = kvzdll::systemCalls;
+};
+
+// A file of /proc reports a size of 0, and has bytes all the same.
+TEST_F(FileContentsTest, AFileThatReportsNoSizeIsReadToItsEnd) {
+    fs::create_symlink("/proc/self/cmdline", "Qarvex.xml");
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string expected{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(expected.empty());
+    const kvzdll::FileContents contents = kvzdll::ReadFileContents("Qarvex.xml");
+    EXPECT_EQ(std::string(contents.bytes.get(), contents.size), expected);
+    EXPECT_EQ(contents.bytes.get()[contents.size], '\0');
+}
+
+// A file that grows while it is read, past the size it reported, is read as far as it goes.
+TEST_F(FileContentsTest, AFileThatGrowsIsReadToItsEnd) {
+    PutFileBytes("Qarvex.xml", "first");
+    static constexpr std::string_view kMore(",and more after the look");
+    kvzdll::systemCalls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+        std::ofstream(name, std::ios::app) << kMore;
+        return ::openat(folder, name, flags, mode);
+    };
+    const kvzdll::FileContents contents = kvzdll::ReadFileContents("Qarvex.xml");
+    EXPECT_EQ(std::string(contents.bytes.get(), contents.size), "first" + std::string(kMore));
+}
+
+TEST_F(FileContentsTest, AFileBeyondTheBoundIsRefusedUnread) {
+    { std::ofstream file("Qarvex.xml"); }
+    fs::resize_file("Qarvex.xml", kvzdll::kMaxFileSize + 1);  // sparse: nothing is written
+    EXPECT_EQ(ReadFailure("Qarvex.xml"),
+              "\"Qarvex.xml\" is larger than 1024 MiB, the most a document may be");
+}
+
+// Another file put in the place of the one looked at, before it is opened, is not read.
+TEST_F(FileContentsTest, AFileReplacedBetweenTheLookAndTheOpenIsRefused) {
+    PutFileBytes("Qarvex.xml", "looked at");
+    PutFileBytes("other.xml", "put in its place");
+    kvzdll::systemCalls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+        ::rename("other.xml", name);
+        return ::openat(folder, name, flags, mode);
+    };
+    EXPECT_EQ(ReadFailure("Qarvex.xml"), "\"Qarvex.xml\" was replaced while it was opened");
+}
+
+}  // namespace
