@@ -126,7 +126,7 @@ Value TextValue(xmlNodePtr element, bool documentHasReferences) {
             value.text += Text(child->content);
         } else if (child->type == XML_ENTITY_REF_NODE) {
             // A reference that libxml2 could not resolve stays in its tree as a node of its own.
-            value.text += "&" + Text(child->name) + ";";
+            value.text.append(1, '&').append(Text(child->name)).append(1, ';');
         }
     }
     if (hasChildElements && !hasCdata && IsWhitespace(value.text)) {
