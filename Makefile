@@ -8,6 +8,9 @@ FUZZ_BUILD := build-fuzz
 PACKAGE_BUILD := build-package
 JOBS := $$(nproc)
 FUZZ_SECONDS ?= 60
+# The documents that the document targets start from besides their own; by default the XML
+# conformance suite's folder that the fuzz build was configured with.
+FUZZ_SEEDS ?=
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run test check-builds check-minimal-build sanitize tsan fuzz bench package check-package interface-baseline format check-format lint clean
@@ -60,7 +63,7 @@ tsan: deps
 fuzz: deps
 	@cmake --preset fuzz > /dev/null
 	@cmake --build --preset fuzz -j$(JOBS)
-	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_SEEDS)
 
 # The XML libraries side by side and the start-up time, on this machine: docs/performance.md.
 bench: build

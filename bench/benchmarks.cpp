@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -22,6 +23,9 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The size from which the forms' benchmarks repeat 3 times rather than as often as the others.
+constexpr std::size_t kFewerRepetitionsFrom = 1'000'000;
 
 // One of the calls that a benchmark compares: run is timed, after (letting go, syncing) is not.
 struct Contender {
@@ -61,30 +65,94 @@ void SideBySide(benchmark::State& state, const std::vector<Contender>& contender
     }
 }
 
+// Memory fresh from the kernel: after each read the tree is let go and the freed memory handed
+// back, so that no read runs in pages that the one before it left mapped: each starts alike.
+void ReleaseAll(XmlLibrary* library) {
+    library->Release();
+    ::malloc_trim(0);
+}
+
+// Memory reused from the read before, as in a program that reads again and again: while it
+// lives, the allocator keeps all that is freed. glibc would otherwise map every block above its
+// threshold (32 MiB at most) afresh and unmap it when it is freed, so a large document's bytes
+// would always be fresh.
+class KeptMemory {
+public:
+    KeptMemory() {
+        ::mallopt(M_MMAP_MAX, 0);
+        ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    }
+    KeptMemory(const KeptMemory&) = delete;
+    KeptMemory& operator=(const KeptMemory&) = delete;
+    ~KeptMemory() {
+        ::mallopt(M_MMAP_MAX, kMmapMaxDefault);
+        ::malloc_trim(0);
+    }
+
+private:
+    static constexpr int kMmapMaxDefault = 65536;
+};
+
 void Read(benchmark::State& state, const OrderFile& file) {
     std::vector<Contender> contenders;
     for (XmlLibrary* library : XmlLibraries()) {
         contenders.push_back({std::string(library->Name()), [=] { return library->Load(file.path.c_str()); },
-                              [=] {
-                                  library->Release();
-                                  // Hands the freed memory back, so that no read runs in pages
-                                  // that the one before it left mapped: each starts alike.
-                                  ::malloc_trim(0);
+                              [=] { ReleaseAll(library); }});
+    }
+    SideBySide(state, contenders);
+}
+
+// Each contender has read the file once before the first timed read, so that from the first
+// on, every read finds the memory of one before it.
+void ReadWarm(benchmark::State& state, const OrderFile& file) {
+    const KeptMemory kept;
+    std::vector<Contender> contenders;
+    for (XmlLibrary* library : XmlLibraries()) {
+        contenders.push_back({std::string(library->Name()), [=] { return library->Load(file.path.c_str()); },
+                              [=] { library->Release(); }});
+    }
+    for (const Contender& contender : contenders) {
+        if (!contender.run()) {
+            state.SkipWithError((contender.name + " failed").c_str());
+            return;
+        }
+        contender.after();
+    }
+    SideBySide(state, contenders);
+}
+
+// What a click on the read button costs: the small file read and let go, many times in a row.
+void ReadRepeated(benchmark::State& state, const OrderFile& file) {
+    std::vector<Contender> contenders;
+    for (const std::string_view name : {"KVZDLL", "pugixml"}) {
+        XmlLibrary* library = LibraryNamed(name);
+        contenders.push_back({std::string(name), [=] {
+                                  bool ok = true;
+                                  for (int i = 0; ok && i < kRepeatedReads; ++i) {
+                                      ok = library->Load(file.path.c_str());
+                                      library->Release();
+                                  }
+                                  return ok;
                               }});
     }
     SideBySide(state, contenders);
 }
 
-// A document with an internal subset, read by the three readers that apply it.
-void ReadWithSubset(benchmark::State& state, const OrderFile& file) {
-    const char* path = file.path.c_str();
-    SideBySide(state, {{"KVZDLL", [=] { return KVZ_readFile(path, "Order") != 0; },
-                        [] {
-                            KVZ_reset();
-                            ::malloc_trim(0);
-                        }},
-                       {"libxml2", [=] { return Libxml2ReadWithSubset(path); }, [] { ::malloc_trim(0); }},
-                       {"expat", [=] { return ExpatParse(path); }, [] { ::malloc_trim(0); }}});
+// The document in another form against the plain one of as many items, both read by KVZDLL; a
+// document with an internal subset is read by the two conformant parsers as well.
+void ReadForm(benchmark::State& state, const OrderFile& plain, const OrderFile& form, Form kind) {
+    XmlLibrary* kvzdll = LibraryNamed("KVZDLL");
+    std::vector<Contender> contenders = {
+        {"plain", [=] { return kvzdll->Load(plain.path.c_str()); }, [=] { ReleaseAll(kvzdll); }},
+        {"KVZDLL", [=] { return kvzdll->Load(form.path.c_str()); }, [=] { ReleaseAll(kvzdll); }},
+    };
+    if (kind == Form::kSubset) {
+        const char* path = form.path.c_str();
+        contenders.push_back(
+            {"libxml2", [=] { return Libxml2ReadWithSubset(path); }, [] { ::malloc_trim(0); }});
+        contenders.push_back({"expat", [=] { return ExpatParse(path); }, [] { ::malloc_trim(0); }});
+    }
+    SideBySide(state, contenders);
 }
 
 using Sync = int (*)(int fd);
@@ -204,24 +272,35 @@ void MemchrFloor(benchmark::State& state, const OrderFile& file) {
 
 }  // namespace
 
-void RegisterBenchmarks(const std::vector<OrderFile>& files, const std::vector<OrderFile>& withSubset,
+void RegisterBenchmarks(const Documents& documents, const std::vector<std::string>& operations,
                         const std::string& folder) {
-    for (const OrderFile& file : withSubset) {
-        const std::string name = "read-subset/" + std::to_string(file.items);
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [=](benchmark::State& state) { ReadWithSubset(state, file); })
+    const auto add = [&](const std::string& operation, std::size_t items, auto run) {
+        if (!operations.empty() &&
+            std::find(operations.begin(), operations.end(), operation) == operations.end()) {
+            return static_cast<benchmark::internal::Benchmark*>(nullptr);
+        }
+        const std::string name = operation + "/" + std::to_string(items);
+        return benchmark::RegisterBenchmark(name.c_str(), run)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    }
-    for (const OrderFile& file : files) {
-        const auto add = [&](const char* operation, auto run) {
-            const std::string name = std::string(operation) + "/" + std::to_string(file.items);
-            benchmark::RegisterBenchmark(name.c_str(), run)->UseManualTime()->Unit(benchmark::kMillisecond);
-        };
-        add("read", [=](benchmark::State& state) { Read(state, file); });
-        add("write", [=](benchmark::State& state) { Write(state, file, folder); });
-        add("walk", [=](benchmark::State& state) { Walk(state, file); });
-        add("floor", [=](benchmark::State& state) { MemchrFloor(state, file); });
+    };
+    add("read-repeated", documents.twoItems.items,
+        [file = documents.twoItems](benchmark::State& state) { ReadRepeated(state, file); });
+    for (std::size_t at = 0; at < documents.plain.size(); ++at) {
+        const OrderFile& file = documents.plain[at];
+        add("read", file.items, [=](benchmark::State& state) { Read(state, file); });
+        add("read-warm", file.items, [=](benchmark::State& state) { ReadWarm(state, file); });
+        for (const auto& [kind, files] : documents.forms) {
+            const OrderFile& form = files[at];
+            auto* registered =
+                add(std::string("read-") + FormName(kind), file.items,
+                    [=, kind = kind](benchmark::State& state) { ReadForm(state, file, form, kind); });
+            // The largest forms take seconds a read today: fewer repetitions keep the run short.
+            if (registered != nullptr && file.items >= kFewerRepetitionsFrom) registered->Repetitions(3);
+        }
+        add("write", file.items, [=](benchmark::State& state) { Write(state, file, folder); });
+        add("walk", file.items, [=](benchmark::State& state) { Walk(state, file); });
+        add("floor", file.items, [=](benchmark::State& state) { MemchrFloor(state, file); });
     }
 }
 

@@ -67,6 +67,24 @@ std::string WithInternalSubset(std::string item, std::size_t n) {
     return item;
 }
 
+// The descriptions in CJK: the same text in characters outside ASCII.
+std::string WithCjkText(std::string item) {
+    const std::string latin = "Production-Class Widget";
+    const std::size_t at = item.find(latin);
+    if (at != std::string::npos) item.replace(at, latin.size(), "\u751F\u7523\u7D1A\u306E\u90E8\u54C1");
+    return item;
+}
+
+std::string InForm(const std::string& item, std::size_t n, Form form) {
+    switch (form) {
+        case Form::kSubset: return WithInternalSubset(item, n);
+        case Form::kCjk: return WithCjkText(item);
+        case Form::kPlain:
+        case Form::kComment: break;
+    }
+    return item;
+}
+
 constexpr const char* kInternalSubset =
     "<!DOCTYPE Order [\n"
     "  <!ENTITY widget \"Production-Class Widget\">\n"
@@ -76,7 +94,17 @@ constexpr const char* kInternalSubset =
 
 }  // namespace
 
-std::size_t WriteOrderDocument(const std::string& path, std::size_t items, bool internalSubset) {
+const char* FormName(Form form) {
+    switch (form) {
+        case Form::kPlain: return "plain";
+        case Form::kComment: return "comment";
+        case Form::kCjk: return "cjk";
+        case Form::kSubset: return "subset";
+    }
+    return "";
+}
+
+std::size_t WriteOrderDocument(const std::string& path, std::size_t items, Form form) {
     // Qarvex.xml as the write command saves it: its head, its first ITEM as the pattern of every
     // item, and its tail.
     const std::string order = FileBytes(QARVEX_ORDER_XML);
@@ -91,12 +119,12 @@ std::size_t WriteOrderDocument(const std::string& path, std::size_t items, bool 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::size_t head = order.find('\n') + 1;  // after the XML declaration
     out << order.substr(0, head);
-    if (internalSubset) out << kInternalSubset;
+    if (form == Form::kSubset) out << kInternalSubset;
     out << order.substr(head, first - head);
-    for (std::size_t n = 1; n <= items; ++n) {
-        out << (internalSubset ? WithInternalSubset(Numbered(item, n), n) : Numbered(item, n));
-    }
+    for (std::size_t n = 1; n <= items; ++n) out << InForm(Numbered(item, n), n, form);
     out << order.substr(tail);
+    if (form == Form::kComment)
+        out << "<!-- the order as the bench writes it, with a comment after the root -->\n";
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path);
     return static_cast<std::size_t>(std::filesystem::file_size(path));

@@ -8,9 +8,20 @@
 
 namespace bench {
 
+// The forms of the same document that a reader must read at the plain one's speed per byte.
+enum class Form {
+    kPlain,
+    kComment,  // a comment after the root
+    kCjk,      // the descriptions in CJK characters, three bytes each in UTF-8
+    kSubset,   // an internal subset: below
+};
+
+// How the bench names the form.
+const char* FormName(Form form);
+
 // Writes the document with items ITEM groups to path; answers its size in bytes. With an
 // internal subset, the descriptions come from an entity, every warehouse but the ninth item's
 // from an attribute default, and the IDs are NMTOKENs with spaces to take off.
-std::size_t WriteOrderDocument(const std::string& path, std::size_t items, bool internalSubset = false);
+std::size_t WriteOrderDocument(const std::string& path, std::size_t items, Form form = Form::kPlain);
 
 }  // namespace bench

@@ -17,6 +17,7 @@
 #include "catalogue.h"
 #include "kvzdll.h"
 #include "root_name.h"
+#include "root_refusal.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ std::string LastError() {
     std::string result = text != nullptr ? text : "(null)";
     KVZ_freeText(text);
     return result;
-}
-
-// Whether refused, the text of a refusal with root, is what the library says when only the root
-// is wrong: the refusal with otherRoot is the same text with root replaced by otherRoot once.
-bool RefusedForTheRoot(const std::string& refused, const std::string& root, const std::string& withOther,
-                       const std::string& otherRoot) {
-    for (std::size_t at = refused.find(root); at != std::string::npos; at = refused.find(root, at + 1)) {
-        if (refused.substr(0, at) + otherRoot + refused.substr(at + root.size()) == withOther) return true;
-    }
-    return false;
 }
 
 void ExpectRefused(const std::filesystem::path& file, const std::string& root) {

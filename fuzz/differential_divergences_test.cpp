@@ -1,0 +1,63 @@
+// Every known divergence checked rather than skipped: its example is read by the library, which
+// must answer what the entry's rule gives, and the fuzzer's comparison of it with libxml2 must be
+// a disagreement that the entry recognises.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "differential.h"
+#include "differential_divergences.h"
+#include "harness.h"
+#include "kvzdll.h"
+
+namespace differential {
+
+void PrintTo(const Divergence& divergence, std::ostream* out) { *out << divergence.name; }
+
+namespace {
+
+class KnownDivergenceTest : public ::testing::TestWithParam<Divergence> {
+protected:
+    void TearDown() override { KVZ_reset(); }
+};
+
+TEST_P(KnownDivergenceTest, LibraryAnswersByTheRule) {
+    const Divergence& divergence = GetParam();
+    const std::string file = PrivateFolder() + "/divergence.xml";
+    PutFile(file, divergence.example);
+    ASSERT_EQ(KVZ_readFile(file.c_str(), divergence.root) != 0, divergence.accepted)
+        << divergence.rule << ": " << LastError();
+    for (const ExpectedValue& expected : divergence.values) {
+        ASSERT_NE(KVZ_getFrstGroup(divergence.root, 0), 0);
+        int32_t level = 0;
+        for (const std::string& name : expected.path)
+            ASSERT_NE(KVZ_getFrstGroup(name.c_str(), ++level), 0) << name;
+        const std::string name = expected.attribute.empty()
+                                     ? (expected.path.empty() ? divergence.root : expected.path.back())
+                                     : expected.attribute;
+        char buffer[KVZ_VALUE_SIZE + 1] = {};
+        const bool got = KVZ_getAttribute(name.c_str(), buffer) != 0;
+        ASSERT_EQ(got, expected.value.has_value()) << divergence.rule << ": " << name;
+        if (got) {
+            EXPECT_EQ(std::string(buffer, strnlen(buffer, KVZ_VALUE_SIZE)), *expected.value)
+                << divergence.rule;
+        }
+    }
+}
+
+TEST_P(KnownDivergenceTest, IsRecognisedInTheComparison) {
+    const Divergence& divergence = GetParam();
+    const auto found = Compare(divergence.example, PrivateFolder() + "/compared.xml");
+    ASSERT_TRUE(found.has_value()) << "libxml2 answers by the rule too: " << divergence.rule;
+    EXPECT_TRUE(divergence.recognises(*found)) << found->Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Divergence, KnownDivergenceTest, ::testing::ValuesIn(KnownDivergences()),
+                         [](const ::testing::TestParamInfo<Divergence>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace differential
