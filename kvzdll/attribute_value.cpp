@@ -13,16 +13,6 @@
 namespace kvzdll {
 namespace {
 
-// The character that a predefined entity stands for, or 0.
-char Predefined(std::string_view name) {
-    if (name == "lt") return '<';
-    if (name == "gt") return '>';
-    if (name == "amp") return '&';
-    if (name == "apos") return '\'';
-    if (name == "quot") return '"';
-    return 0;
-}
-
 class Normalizer {
 public:
     Normalizer(const Dtd& dtd, std::string& out, const char** firstUndeclared, bool lineEnds)
@@ -66,8 +56,8 @@ private:
         if (close == end || *close != ';')
             Refuse(close, Rule::kReference, "the entity reference needs its ';'");
         const char* next = close + 1;
-        if (const char c = Predefined(name)) {
-            out_ += c;
+        if (const std::string_view text = PredefinedEntity(name); !text.empty()) {
+            out_ += text;
             return next;
         }
         const Entity* entity = dtd_.General(name);

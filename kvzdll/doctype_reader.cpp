@@ -480,7 +480,7 @@ private:
         if (parameter) {
             parameters_.try_emplace(name,
                                     Parameter{entity.external ? std::string() : value_, entity.external});
-        } else if (!IsPredefined(name) && !dtd_.general_.contains(name)) {
+        } else if (PredefinedEntity(name).empty() && !dtd_.general_.contains(name)) {
             entity.name = Kept(name);
             if (!entity.external) entity.text = tree_.Copy(value_);
             dtd_.general_.emplace(entity.name, entity);
@@ -488,19 +488,12 @@ private:
         return at;
     }
 
-    static bool IsPredefined(std::string_view name) {
-        return name == "lt" || name == "gt" || name == "amp" || name == "apos" || name == "quot";
-    }
-
     // 4.6: lt and amp may be declared only as a reference to their character, gt, apos and quot
     // also as the character itself.
     void CheckPredefined(const Entity& entity, const char* declaration) const {
-        if (!IsPredefined(entity.name)) return;
-        const char character = entity.name == "lt"     ? '<'
-                               : entity.name == "gt"   ? '>'
-                               : entity.name == "amp"  ? '&'
-                               : entity.name == "apos" ? '\''
-                                                       : '"';
+        const std::string_view predefined = PredefinedEntity(entity.name);
+        if (predefined.empty()) return;
+        const char character = predefined[0];
         bool allowed = false;
         if (!entity.external) {
             const bool escaped = character == '<' || character == '&';

@@ -13,4 +13,13 @@ std::span<const AttributeDefinition> Dtd::Attributes(std::string_view element) c
     return found->second;
 }
 
+std::string_view PredefinedEntity(std::string_view name) {
+    if (name == "lt") return "<";
+    if (name == "gt") return ">";
+    if (name == "amp") return "&";
+    if (name == "apos") return "'";
+    if (name == "quot") return "\"";
+    return {};
+}
+
 }  // namespace kvzdll

@@ -73,6 +73,10 @@ const char* ReadDoctype(const char* begin, const char* end, bool standalone, Tre
 // (also from an entity), a reference to an external or unparsed entity, an undeclared entity
 // where that is an error, or an expansion beyond the bounds.
 void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out);
+
+// The character that the predefined entity name stands for (XML 1.0, 4.6): "<" for lt, "&" for
+// amp, and so on; empty for any other name.
+std::string_view PredefinedEntity(std::string_view name);
 // The same for a default value in an attribute-list declaration, whose undeclared references wait
 // for the end of the DTD to know whether they are an error: they stay as written, and the first
 // one's place goes to firstUndeclared, when it holds none yet. A default read in a parameter

@@ -50,16 +50,6 @@ const char* SkipSpace(const char* at, const char* end) {
     return at;
 }
 
-// The text of the predefined entity name ([4.6]), or nothing.
-std::string_view Predefined(std::string_view name) {
-    if (name == "lt") return "<";
-    if (name == "gt") return ">";
-    if (name == "amp") return "&";
-    if (name == "apos") return "'";
-    if (name == "quot") return "\"";
-    return {};
-}
-
 // Where the content being read comes from: the document itself, or the replacement text of an
 // entity referenced from it, whose elements must close inside it (4.3.2).
 struct Source {
@@ -233,7 +223,7 @@ private:
         if (close == end || *close != ';')
             Refuse(close, Rule::kReference, "the entity reference needs its ';'");
         const char* next = close + 1;
-        if (const std::string_view text = Predefined(name); !text.empty()) {
+        if (const std::string_view text = PredefinedEntity(name); !text.empty()) {
             AddText(text);
             return next;
         }
