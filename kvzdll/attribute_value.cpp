@@ -51,11 +51,8 @@ private:
             AppendUtf8(out_, ReadCharacterReference(at, end, next));
             return next;
         }
-        const std::string_view name = ReadName(at + 1, end, "the entity reference");
-        const char* close = name.data() + name.size();
-        if (close == end || *close != ';')
-            Refuse(close, Rule::kReference, "the entity reference needs its ';'");
-        const char* next = close + 1;
+        const std::string_view name = ReadReferenceName(at, end);
+        const char* next = name.data() + name.size() + 1;
         if (const std::string_view text = PredefinedEntity(name); !text.empty()) {
             out_ += text;
             return next;

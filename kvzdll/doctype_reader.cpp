@@ -545,11 +545,10 @@ private:
                     at = next;
                     continue;
                 }
-                const std::string_view name = ReadName(at + 1, end_, "the entity reference");
-                const char* close = name.data() + name.size();
-                if (Peek(close) != ';') Refuse(close, Rule::kReference, "the entity reference needs its ';'");
-                value_.append(at, close + 1);
-                at = close + 1;
+                const std::string_view name = ReadReferenceName(at, end_);
+                const char* next = name.data() + name.size() + 1;
+                value_.append(at, next);
+                at = next;
             } else if (c == '\r' && open_.empty()) {
                 value_ += '\n';
                 ++at;

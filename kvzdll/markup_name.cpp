@@ -31,6 +31,19 @@ std::string_view ReadNameSlowly(const char* at, const char* end, std::string_vie
     return Measured(at, end, what, true);
 }
 
+std::string_view ReadReferenceName(const char* at, const char* end) {
+    const bool parameter = *at == '%';
+    const std::string_view name =
+        ReadName(at + 1, end, parameter ? "the parameter-entity reference" : "the entity reference");
+    const char* close = name.data() + name.size();
+    if (close == end || *close != ';') {
+        Refuse(close, Rule::kReference,
+               parameter ? "the parameter-entity reference needs its ';'"
+                         : "the entity reference needs its ';'");
+    }
+    return name;
+}
+
 std::string_view ReadNmtoken(const char* at, const char* end, std::string_view what) {
     return Measured(at, end, what, false);
 }

@@ -23,6 +23,10 @@ inline std::string_view ReadName(const char* at, const char* end, std::string_vi
     return ReadNameSlowly(at, end, what);
 }
 
+// [68] EntityRef and [69] PEReference: the name of the reference whose '&' or '%' is at at,
+// refused when no name or no ';' follows.
+std::string_view ReadReferenceName(const char* at, const char* end);
+
 // The same for an Nmtoken, which may start with any name character.
 std::string_view ReadNmtoken(const char* at, const char* end, std::string_view what);
 

@@ -218,11 +218,8 @@ private:
             AddText(tree_.Copy(character));
             return next;
         }
-        const std::string_view name = ReadName(at + 1, end, "the entity reference");
-        const char* close = name.data() + name.size();
-        if (close == end || *close != ';')
-            Refuse(close, Rule::kReference, "the entity reference needs its ';'");
-        const char* next = close + 1;
+        const std::string_view name = ReadReferenceName(at, end);
+        const char* next = name.data() + name.size() + 1;
         if (const std::string_view text = PredefinedEntity(name); !text.empty()) {
             AddText(text);
             return next;
