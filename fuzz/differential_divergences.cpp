@@ -6,6 +6,8 @@
 #include <regex>
 #include <string_view>
 
+#include "kvzdll.h"
+
 namespace differential {
 namespace {
 
@@ -13,12 +15,14 @@ bool BothAccepted(const Disagreement& found) { return found.kvzAccepted && found
 
 bool OnlyKvzAccepted(const Disagreement& found) { return found.kvzAccepted && !found.libxml2.accepted; }
 
-// The input declares name as an internal general entity, whose reference must be expanded.
+// The input declares name as an internal general entity, whose reference must be expanded: its
+// first declaration, the binding one (4.2), has a literal value.
 bool DeclaredInternal(std::string_view input, const std::string& name) {
-    const std::regex declaration("<!ENTITY[ \t\r\n]+" +
-                                 std::regex_replace(name, std::regex(R"([.\-])"), R"(\$&)") +
-                                 "[ \t\r\n]+[\"']");
-    return std::regex_search(input.begin(), input.end(), declaration);
+    const std::regex declaration(
+        "<!ENTITY[ \t\r\n]+" + std::regex_replace(name, std::regex(R"([.\-])"), R"(\$&)") + "[ \t\r\n]+(.)");
+    std::match_results<std::string_view::const_iterator> first;
+    return std::regex_search(input.begin(), input.end(), first, declaration) &&
+           (first[1] == "\"" || first[1] == "'");
 }
 
 // KVZ's value is libxml2's with references kept where libxml2 dropped them, each to an entity
@@ -121,20 +125,94 @@ bool SystemLiteralTakenForUri(const Disagreement& found) {
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INVALID_URI);
 }
 
-bool DoctypeWithoutSpace(const Disagreement& found) {
-    static const std::regex kDoctype("<!DOCTYPE[^ \t\r\n]");
-    return found.libxml2.accepted && !found.kvzAccepted &&
-           std::regex_search(found.input.begin(), found.input.end(), kDoctype);
+// The input's characters one byte each, for the patterns below: a document in UTF-16 by its byte
+// order mark decoded, each character beyond ASCII as the byte 0x80; any other input as it is.
+std::string Decoded(std::string_view input) {
+    const bool big = input.starts_with("\xFE\xFF");
+    if (!big && !input.starts_with("\xFF\xFE")) return std::string(input);
+    std::string text;
+    for (std::size_t at = 2; at + 1 < input.size(); at += 2) {
+        const auto high = static_cast<unsigned char>(input[big ? at : at + 1]);
+        const char low = input[big ? at + 1 : at];
+        text += high == 0 && static_cast<unsigned char>(low) < 0x80 ? low : '\x80';
+    }
+    return text;
 }
 
-// A control character in a document whose encoding has one-byte characters for ASCII: libxml2
-// stops reading at a NUL byte, and at a byte that its decoder refuses.
+bool DoctypeWithoutSpace(const Disagreement& found) {
+    static const std::regex kDoctype("<!DOCTYPE[^ \t\r\n]");
+    return found.libxml2.accepted && !found.kvzAccepted && std::regex_search(Decoded(found.input), kDoctype);
+}
+
+// A control character in a document whose characters are one byte each for ASCII, or in UTF-16:
+// libxml2 stops reading at a NUL character, and at a byte that its decoder refuses.
 bool ControlCharacter(const Disagreement& found) {
-    static const std::regex kWideStart(R"(^(\xFE\xFF|\xFF\xFE|\x00|.\x00))");
+    static const std::regex kWideStart(R"(^(\x00|.\x00))");
     static const std::regex kControl("[\\x00-\\x08\\x0B\\x0C\\x0E-\\x1F]");
+    if (!found.libxml2.accepted || found.kvzAccepted) return false;
+    const std::string text = Decoded(found.input);
+    return std::regex_search(text, kControl) && !std::regex_search(text, kWideStart);
+}
+
+// 00 3C 00 3F or 3C 00 3F 00: the start of "<?" in UTF-16, without the byte order mark.
+bool Utf16WithoutByteOrderMark(const Disagreement& found) {
+    const bool wide = found.input.starts_with(std::string_view("\0<\0?", 4)) ||
+                      found.input.starts_with(std::string_view("<\0?\0", 4));
+    return found.libxml2.accepted && !found.kvzAccepted && wide &&
+           found.kvzError.find("neither a byte order mark nor an encoding declaration") != std::string::npos;
+}
+
+bool EncodingNotProcessed(const Disagreement& found) {
+    return found.libxml2.accepted && found.libxml2.codes.empty() && !found.kvzAccepted &&
+           found.kvzError.find("unsupported encoding") != std::string::npos;
+}
+
+bool InvalidByteInUtf7(const Disagreement& found) {
+    static const std::regex kUtf7(R"(^<\?xml[^>]*encoding[ \t\r\n]*=[ \t\r\n]*["']utf-7["'])",
+                                  std::regex::icase);
     return found.libxml2.accepted && !found.kvzAccepted &&
-           std::regex_search(found.input.begin(), found.input.end(), kControl) &&
-           !std::regex_search(found.input.begin(), found.input.end(), kWideStart);
+           found.kvzError.find("are not valid") != std::string::npos &&
+           std::regex_search(found.input.begin(), found.input.end(), kUtf7);
+}
+
+// libxml2 reads names by its namespace rules (XML_NS_ERR_QNAME) and stops at one that they refuse.
+bool ColonNameRefused(const Disagreement& found) {
+    return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_NS_ERR_QNAME);
+}
+
+// The text that libxml2 gives is only references that it could not resolve, each written in an
+// attribute value of the input, where KVZ gives no text.
+bool ReferenceFromAttributeInText(const Disagreement& found) {
+    static const std::regex kReferences("(&[^&;#\\s]+;)+");
+    if (!BothAccepted(found) || !found.attribute.empty() || found.kvzValue != std::string() ||
+        !found.libxml2Value || !found.libxml2.Reported(XML_WAR_UNDECLARED_ENTITY) ||
+        !std::regex_match(*found.libxml2Value, kReferences))
+        return false;
+    static const std::regex kReference("&([^&;]+);");
+    const std::string& text = *found.libxml2Value;
+    for (std::sregex_iterator it(text.begin(), text.end(), kReference), end; it != end; ++it) {
+        const std::regex inAttribute("=[ \t\r\n]*([\"'])[^<\"']*&" +
+                                     std::regex_replace((*it)[1].str(), std::regex(R"([.\-])"), R"(\$&)") +
+                                     ";");
+        if (!std::regex_search(found.input.begin(), found.input.end(), inAttribute)) return false;
+    }
+    return true;
+}
+
+// KVZ's value fails where libxml2's fits: with the references that KVZ keeps as written (to
+// entities not declared internal), the value would be longer than KVZ_VALUE_SIZE.
+bool KeptReferencesBeyondValueSize(const Disagreement& found) {
+    if (!BothAccepted(found) || found.kvzValue || !found.libxml2Value ||
+        found.libxml2Value->size() > KVZ_VALUE_SIZE)
+        return false;
+    static const std::regex kReference("&([^&;#\\s\"'<]+);");
+    std::size_t kept = 0;
+    for (std::cregex_iterator it(found.input.data(), found.input.data() + found.input.size(), kReference),
+         end;
+         it != end; ++it) {
+        if (!DeclaredInternal(found.input, (*it)[1].str())) kept += static_cast<std::size_t>(it->length(0));
+    }
+    return found.libxml2Value->size() + kept > KVZ_VALUE_SIZE;
 }
 
 bool FragmentInSystemIdentifier(const Disagreement& found) {
@@ -304,6 +382,64 @@ const std::vector<Divergence>& KnownDivergences() {
          "<!DOCTYPE root [<!ENTITY foo SYSTEM 'foo#bar'>]><root/>",
          true,
          {}},
+        {"Utf16NeedsByteOrderMark",
+         "XML 1.0 4.3.3: an entity that begins with neither a byte order mark nor an encoding declaration "
+         "must be in UTF-8, and entities in UTF-16 must begin with the mark; libxml2 reads UTF-16 without "
+         "either",
+         Utf16WithoutByteOrderMark,
+         "x",
+         Utf16Big("<?xml version='1.0'?><x/>").substr(2),
+         false,
+         {}},
+        {"EncodingThatIsNotProcessed",
+         "XML 1.0 4.3.3: an entity in an encoding that the processor cannot process is a fatal error; "
+         "libxml2 reads a name that names no encoding as if it were UTF-8",
+         EncodingNotProcessed,
+         "a",
+         "<?xml version='1.0' encoding='UtF08'?><a/>",
+         false,
+         {}},
+        {"InvalidByteInUtf7",
+         "XML 1.0 4.3.3: bytes that are not legal in the entity's encoding are a fatal error, here a byte "
+         "above 0x7F in UTF-7 after the root; libxml2 stops decoding there and accepts what came before",
+         InvalidByteInUtf7,
+         "doc",
+         "<?xml version='1.0' encoding='utf-7'?><doc/>\xC3",
+         false,
+         {}},
+        {"ColonsInElementNames",
+         "XML 1.0 [4] NameStartChar and [5] Name: the colon is a name character anywhere in a name, and "
+         "XML 1.0 has no rule of prefixes; libxml2 reads names by its namespace rules and refuses 'p:q:.r'",
+         ColonNameRefused,
+         "doc",
+         "<doc><p:q:.r/></doc>",
+         true,
+         {{{"p:q:.r"}, "", ""}}},
+        {"ColonsInDeclaredAttributeNames",
+         "XML 1.0 [52] AttlistDecl and [53] AttDef take a Name ([5]), colons and all; libxml2 refuses the "
+         "attribute name xml:4lang by its namespace rules and stops",
+         ColonNameRefused,
+         "foo",
+         "<!DOCTYPE foo [<!ATTLIST foo xml:4lang NMTOKEN #IMPLIED>]><foo xml:4lang='x'/>",
+         true,
+         {{{}, "xml:4lang", "x"}}},
+        {"ReferenceInAttributeStaysThere",
+         "XML 1.0 3.1 [41] Attribute and 4.4.2: a reference in an attribute value belongs to that value; "
+         "libxml2 puts an undeclared one (a warning after a parameter entity reference, 4.1) into the "
+         "parent element's content",
+         ReferenceFromAttributeInText,
+         "a",
+         "<!DOCTYPE a [<!ENTITY % p ''>%p;]><a><b x='&z;'/></a>",
+         true,
+         {{{}, "", ""}, {{"b"}, "x", "&z;"}}},
+        {"KeptReferencesMakeTheValueTooLong",
+         "XML 1.0 4.4.3, as for ExternalEntityKeptAsWritten: with the reference kept as written the text "
+         "is longer than KVZ_VALUE_SIZE bytes, so the call fails, where libxml2's text without it fits",
+         KeptReferencesBeyondValueSize,
+         "a",
+         "<!DOCTYPE a [<!ENTITY e SYSTEM 'e.ent'>]><a>" + std::string(KVZ_VALUE_SIZE - 1, 'x') + "&e;</a>",
+         true,
+         {{{}, "", std::nullopt}}},
     };
     return kAll;
 }
