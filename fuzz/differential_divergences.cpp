@@ -1,5 +1,6 @@
 #include "differential_divergences.h"
 
+#include <iconv.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -162,9 +163,20 @@ bool Utf16WithoutByteOrderMark(const Disagreement& found) {
            found.kvzError.find("neither a byte order mark nor an encoding declaration") != std::string::npos;
 }
 
+// KVZ refused an encoding name that iconv cannot open either, and that is none of the two that
+// every processor must read (4.3.3).
 bool EncodingNotProcessed(const Disagreement& found) {
-    return found.libxml2.accepted && found.libxml2.codes.empty() && !found.kvzAccepted &&
-           found.kvzError.find("unsupported encoding") != std::string::npos;
+    static const std::regex kRefusal(R"(unsupported encoding "([^"]*)\")");
+    std::smatch name;
+    if (!found.libxml2.accepted || found.kvzAccepted || !std::regex_search(found.kvzError, name, kRefusal))
+        return false;
+    static const std::regex kRequired("utf-?(8|16)", std::regex::icase);
+    if (std::regex_match(name[1].str(), kRequired)) return false;
+    const iconv_t converter = iconv_open("UTF-8", name[1].str().c_str());
+    // iconv_open's failure is the handle (iconv_t)-1.
+    if (converter == reinterpret_cast<iconv_t>(-1)) return true;  // NOLINT(performance-no-int-to-ptr)
+    iconv_close(converter);
+    return false;
 }
 
 bool InvalidByteInUtf7(const Disagreement& found) {
