@@ -16,18 +16,43 @@ bool BothAccepted(const Disagreement& found) { return found.kvzAccepted && found
 
 bool OnlyKvzAccepted(const Disagreement& found) { return found.kvzAccepted && !found.libxml2.accepted; }
 
-// The input declares name as an internal general entity, whose reference must be expanded: its
-// first declaration, the binding one (4.2), has a literal value.
-bool DeclaredInternal(std::string_view input, const std::string& name) {
-    const std::regex declaration(
-        "<!ENTITY[ \t\r\n]+" + std::regex_replace(name, std::regex(R"([.\-])"), R"(\$&)") + "[ \t\r\n]+(.)");
-    std::match_results<std::string_view::const_iterator> first;
-    return std::regex_search(input.begin(), input.end(), first, declaration) &&
-           (first[1] == "\"" || first[1] == "'");
+// The input without its comments, which can hold what looks like markup.
+std::string WithoutComments(std::string_view input) {
+    std::string text;
+    for (std::size_t at = 0; at < input.size();) {
+        const std::size_t start = input.find("<!--", at);
+        text += input.substr(at, start == std::string_view::npos ? start : start - at);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = input.find("-->", start + 4);
+        at = end == std::string_view::npos ? input.size() : end + 3;
+    }
+    return text;
 }
 
-// KVZ's value is libxml2's with references kept where libxml2 dropped them, each to an entity
-// that the input does not declare as internal.
+// The input declares name as an internal general entity, whose reference must be expanded: its
+// first declaration in the prolog, the binding one (4.2), has a literal value.
+bool DeclaredInternal(const Disagreement& found, const std::string& name) {
+    const std::regex rootTag("<" + std::regex_replace(found.libxml2.root, std::regex(R"([.\-])"), R"(\$&)") +
+                             "[ \t\r\n/>]");
+    std::string prolog = WithoutComments(found.input);
+    std::smatch root;
+    if (std::regex_search(prolog, root, rootTag)) prolog.resize(static_cast<std::size_t>(root.position(0)));
+    const std::regex declaration(
+        "<!ENTITY[ \t\r\n]+" + std::regex_replace(name, std::regex(R"([.\-])"), R"(\$&)") + "[ \t\r\n]+(.)");
+    std::smatch first;
+    return std::regex_search(prolog, first, declaration) && (first[1] == "\"" || first[1] == "'");
+}
+
+// In an attribute value, the spaces next to a reference that KVZ keeps: libxml2, having dropped the
+// reference, may trim or collapse them by the normalisation of a tokenised type (3.3.3).
+bool NextToReference(const Disagreement& found, const std::string& kvz, std::size_t at) {
+    if (found.attribute.empty() || kvz[at] != ' ') return false;
+    const std::size_t after = kvz.find_first_not_of(' ', at);
+    const std::size_t before = kvz.find_last_not_of(' ', at);
+    return (after != std::string::npos && kvz[after] == '&') ||
+           (before != std::string::npos && kvz[before] == ';');
+}
+
 bool ReferencesKeptAsWritten(const Disagreement& found) {
     if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value) return false;
     static const std::regex kReference("^&([^&;#\\s]+);");
@@ -42,12 +67,12 @@ bool ReferencesKeptAsWritten(const Disagreement& found) {
         std::smatch reference;
         const bool isReference = std::regex_search(kvz.begin() + static_cast<std::ptrdiff_t>(at), kvz.end(),
                                                    reference, kReference) &&
-                                 !DeclaredInternal(found.input, reference[1].str());
+                                 !DeclaredInternal(found, reference[1].str());
         const std::size_t length = isReference ? static_cast<std::size_t>(reference.length(0)) : 1;
         std::vector<bool> next(libxml2.size() + 1, false);
         for (std::size_t j = 0; j <= libxml2.size(); ++j) {
             if (!reachable[j]) continue;
-            if (isReference) next[j] = true;
+            if (isReference || NextToReference(found, kvz, at)) next[j] = true;
             if (libxml2.compare(j, length, kvz, at, length) == 0 && j + length <= libxml2.size()) {
                 next[j + length] = true;
             }
@@ -179,12 +204,14 @@ bool EncodingNotProcessed(const Disagreement& found) {
     return false;
 }
 
-bool InvalidByteInUtf7(const Disagreement& found) {
-    static const std::regex kUtf7(R"(^<\?xml[^>]*encoding[ \t\r\n]*=[ \t\r\n]*["']utf-7["'])",
-                                  std::regex::icase);
+// KVZ refused bytes that are not valid in an encoding that both read through iconv; libxml2 stops
+// decoding there without a report. UTF-8 and UTF-16 libxml2 decodes itself, and reports.
+bool InvalidByteInItsEncoding(const Disagreement& found) {
+    static const std::regex kRefusal("the bytes here are not valid ([^ ]+)$");
+    static const std::regex kOwn("utf-?(8|16(be|le)?)", std::regex::icase);
+    std::smatch name;
     return found.libxml2.accepted && !found.kvzAccepted &&
-           found.kvzError.find("are not valid") != std::string::npos &&
-           std::regex_search(found.input.begin(), found.input.end(), kUtf7);
+           std::regex_search(found.kvzError, name, kRefusal) && !std::regex_match(name[1].str(), kOwn);
 }
 
 // libxml2 reads names by its namespace rules (XML_NS_ERR_QNAME) and stops at one that they refuse.
@@ -222,7 +249,7 @@ bool KeptReferencesBeyondValueSize(const Disagreement& found) {
     for (std::cregex_iterator it(found.input.data(), found.input.data() + found.input.size(), kReference),
          end;
          it != end; ++it) {
-        if (!DeclaredInternal(found.input, (*it)[1].str())) kept += static_cast<std::size_t>(it->length(0));
+        if (!DeclaredInternal(found, (*it)[1].str())) kept += static_cast<std::size_t>(it->length(0));
     }
     return found.libxml2Value->size() + kept > KVZ_VALUE_SIZE;
 }
@@ -276,6 +303,22 @@ const std::vector<Divergence>& KnownDivergences() {
          "<!DOCTYPE a SYSTEM 'x' [<!ENTITY e 'p&u;q'>]><a x='&e;'/>",
          true,
          {{{}, "x", "p&u;q"}}},
+        {"FirstEntityDeclarationBinds",
+         "XML 1.0 4.2: of two declarations of an entity the first is binding; here it is external and "
+         "unread (4.4.3), so the reference stays as written, where libxml2 drops it",
+         ReferencesKeptAsWritten,
+         "a",
+         "<!DOCTYPE a [<!-- <!ENTITY e 'c'> --><!ENTITY e SYSTEM 'e.ent'><!ENTITY e 'x'>]><a>&e;</a>",
+         true,
+         {{{}, "", "&e;"}}},
+        {"KeptReferenceInTokenisedValue",
+         "XML 1.0 3.3.3 and 4.4.3: a tokenised value is normalised with the reference kept as written, so "
+         "the space before it is inside the value; libxml2 drops the reference and trims the space",
+         ReferencesKeptAsWritten,
+         "a",
+         "<!DOCTYPE a SYSTEM 'x' [<!ATTLIST a t NMTOKENS #IMPLIED>]><a t=' v  &u; '/>",
+         true,
+         {{{}, "t", "v &u;"}}},
         {"NoDefaultsAfterUnreadParameterEntity",
          "XML 1.0 5.1: after a reference to a parameter entity that it does not read, a non-validating "
          "processor must not process attribute-list declarations; libxml2 applies their defaults",
@@ -411,10 +454,10 @@ const std::vector<Divergence>& KnownDivergences() {
          "<?xml version='1.0' encoding='UtF08'?><a/>",
          false,
          {}},
-        {"InvalidByteInUtf7",
+        {"InvalidByteInItsEncoding",
          "XML 1.0 4.3.3: bytes that are not legal in the entity's encoding are a fatal error, here a byte "
          "above 0x7F in UTF-7 after the root; libxml2 stops decoding there and accepts what came before",
-         InvalidByteInUtf7,
+         InvalidByteInItsEncoding,
          "doc",
          "<?xml version='1.0' encoding='utf-7'?><doc/>\xC3",
          false,
