@@ -16,15 +16,18 @@ bool BothAccepted(const Disagreement& found) { return found.kvzAccepted && found
 
 bool OnlyKvzAccepted(const Disagreement& found) { return found.kvzAccepted && !found.libxml2.accepted; }
 
-// The input without its comments, which can hold what looks like markup.
-std::string WithoutComments(std::string_view input) {
+// The input without its comments and processing instructions, which can hold what looks like
+// markup.
+std::string WithoutCommentsAndInstructions(std::string_view input) {
     std::string text;
     for (std::size_t at = 0; at < input.size();) {
-        const std::size_t start = input.find("<!--", at);
+        const std::size_t comment = input.find("<!--", at);
+        const std::size_t instruction = input.find("<?", at);
+        const std::size_t start = std::min(comment, instruction);
         text += input.substr(at, start == std::string_view::npos ? start : start - at);
         if (start == std::string_view::npos) break;
-        const std::size_t end = input.find("-->", start + 4);
-        at = end == std::string_view::npos ? input.size() : end + 3;
+        const std::size_t end = start == comment ? input.find("-->", start + 4) : input.find("?>", start + 2);
+        at = end == std::string_view::npos ? input.size() : end + (start == comment ? 3 : 2);
     }
     return text;
 }
@@ -34,7 +37,7 @@ std::string WithoutComments(std::string_view input) {
 bool DeclaredInternal(const Disagreement& found, const std::string& name) {
     const std::regex rootTag("<" + std::regex_replace(found.libxml2.root, std::regex(R"([.\-])"), R"(\$&)") +
                              "[ \t\r\n/>]");
-    std::string prolog = WithoutComments(found.input);
+    std::string prolog = WithoutCommentsAndInstructions(found.input);
     std::smatch root;
     if (std::regex_search(prolog, root, rootTag)) prolog.resize(static_cast<std::size_t>(root.position(0)));
     const std::regex declaration(
@@ -214,6 +217,13 @@ bool InvalidByteInItsEncoding(const Disagreement& found) {
            std::regex_search(found.kvzError, name, kRefusal) && !std::regex_match(name[1].str(), kOwn);
 }
 
+bool PredefinedEntityRedeclared(const Disagreement& found) {
+    static const std::regex kDeclaration("<!ENTITY[ \t\r\n]+(lt|gt|amp|apos|quot)[ \t\r\n]");
+    return found.libxml2.accepted && !found.kvzAccepted &&
+           found.kvzError.find("the predefined entity") != std::string::npos &&
+           std::regex_search(found.input.begin(), found.input.end(), kDeclaration);
+}
+
 // libxml2 reads names by its namespace rules (XML_NS_ERR_QNAME) and stops at one that they refuse.
 bool ColonNameRefused(const Disagreement& found) {
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_NS_ERR_QNAME);
@@ -308,7 +318,8 @@ const std::vector<Divergence>& KnownDivergences() {
          "unread (4.4.3), so the reference stays as written, where libxml2 drops it",
          ReferencesKeptAsWritten,
          "a",
-         "<!DOCTYPE a [<!-- <!ENTITY e 'c'> --><!ENTITY e SYSTEM 'e.ent'><!ENTITY e 'x'>]><a>&e;</a>",
+         "<!DOCTYPE a [<!-- <!ENTITY e 'c'> --><?p <!ENTITY e 'c'>?><!ENTITY e SYSTEM 'e.ent'><!ENTITY e "
+         "'x'>]><a>&e;</a>",
          true,
          {{{}, "", "&e;"}}},
         {"KeptReferenceInTokenisedValue",
@@ -460,6 +471,15 @@ const std::vector<Divergence>& KnownDivergences() {
          InvalidByteInItsEncoding,
          "doc",
          "<?xml version='1.0' encoding='utf-7'?><doc/>\xC3",
+         false,
+         {}},
+        {"PredefinedEntityAsAnotherCharacter",
+         "XML 1.0 4.6: lt, gt, amp, apos and quot may be declared only as the character they escape or a "
+         "reference to it; another declaration is an error (1.2), which the library reports, and libxml2 "
+         "ignores",
+         PredefinedEntityRedeclared,
+         "foo",
+         "<!DOCTYPE foo [<!ENTITY gt '='>]><foo>]]&gt;</foo>",
          false,
          {}},
         {"ColonsInElementNames",
