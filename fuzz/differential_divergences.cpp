@@ -16,6 +16,12 @@ bool BothAccepted(const Disagreement& found) { return found.kvzAccepted && found
 
 bool OnlyKvzAccepted(const Disagreement& found) { return found.kvzAccepted && !found.libxml2.accepted; }
 
+// text as a pattern that matches it and nothing else.
+std::string Literal(const std::string& text) {
+    static const std::regex kSpecial(R"([.^$|()\[\]{}*+?\\\-])");
+    return std::regex_replace(text, kSpecial, R"(\$&)");
+}
+
 // The input without its comments and processing instructions, which can hold what looks like
 // markup.
 std::string WithoutCommentsAndInstructions(std::string_view input) {
@@ -35,13 +41,11 @@ std::string WithoutCommentsAndInstructions(std::string_view input) {
 // The input declares name as an internal general entity, whose reference must be expanded: its
 // first declaration in the prolog, the binding one (4.2), has a literal value.
 bool DeclaredInternal(const Disagreement& found, const std::string& name) {
-    const std::regex rootTag("<" + std::regex_replace(found.libxml2.root, std::regex(R"([.\-])"), R"(\$&)") +
-                             "[ \t\r\n/>]");
+    const std::regex rootTag("<" + Literal(found.libxml2.root) + "[ \t\r\n/>]");
     std::string prolog = WithoutCommentsAndInstructions(found.input);
     std::smatch root;
     if (std::regex_search(prolog, root, rootTag)) prolog.resize(static_cast<std::size_t>(root.position(0)));
-    const std::regex declaration(
-        "<!ENTITY[ \t\r\n]+" + std::regex_replace(name, std::regex(R"([.\-])"), R"(\$&)") + "[ \t\r\n]+(.)");
+    const std::regex declaration("<!ENTITY[ \t\r\n]+" + Literal(name) + "[ \t\r\n]+(.)");
     std::smatch first;
     return std::regex_search(prolog, first, declaration) && (first[1] == "\"" || first[1] == "'");
 }
@@ -56,17 +60,42 @@ bool NextToReference(const Disagreement& found, const std::string& kvz, std::siz
            (before != std::string::npos && kvz[before] == ';');
 }
 
+// The length of the reference at the start of libxml2's text when it is one that libxml2 could not
+// resolve in an attribute value (a warning after a parameter entity reference, 4.1) and put into
+// the parent element's text; 0 when it is not.
+std::size_t MovedFromAttribute(const Disagreement& found, std::string_view text) {
+    if (!found.attribute.empty() || !found.libxml2.Reported(XML_WAR_UNDECLARED_ENTITY)) return 0;
+    static const std::regex kReference("^&([^&;#\\s]+);");
+    std::match_results<std::string_view::const_iterator> reference;
+    if (!std::regex_search(text.begin(), text.end(), reference, kReference)) return 0;
+    const std::regex inAttribute("=[ \t\r\n]*[\"'][^<\"']*&" + Literal(reference[1].str()) + ";");
+    return std::regex_search(found.input.begin(), found.input.end(), inAttribute)
+               ? static_cast<std::size_t>(reference.length(0))
+               : 0;
+}
+
+// KVZ's value is libxml2's with references kept where libxml2 dropped them, each to an entity
+// that the input does not declare as internal, and without those that libxml2 moved out of an
+// attribute value.
 bool ReferencesKeptAsWritten(const Disagreement& found) {
     if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value) return false;
     static const std::regex kReference("^&([^&;#\\s]+);");
     const std::string& kvz = *found.kvzValue;
     const std::string& libxml2 = *found.libxml2Value;
+    std::vector<std::size_t> moved(libxml2.size() + 1, 0);
+    for (std::size_t j = libxml2.find('&'); j != std::string::npos; j = libxml2.find('&', j + 1))
+        moved[j] = MovedFromAttribute(found, std::string_view(libxml2).substr(j));
     // reachable[j]: the part of KVZ's value read so far is libxml2's first j bytes, some references
-    // left out.
+    // left out on either side.
     std::vector<bool> reachable(libxml2.size() + 1, false);
     reachable[0] = true;
-    bool kept = false;
+    const auto skipMoved = [&] {
+        for (std::size_t j = 0; j < libxml2.size(); ++j) {
+            if (reachable[j] && moved[j] != 0) reachable[j + moved[j]] = true;
+        }
+    };
     for (std::size_t at = 0; at < kvz.size();) {
+        skipMoved();
         std::smatch reference;
         const bool isReference = std::regex_search(kvz.begin() + static_cast<std::ptrdiff_t>(at), kvz.end(),
                                                    reference, kReference) &&
@@ -80,11 +109,11 @@ bool ReferencesKeptAsWritten(const Disagreement& found) {
                 next[j + length] = true;
             }
         }
-        kept = kept || isReference;
         reachable = std::move(next);
         at += length;
     }
-    return kept && reachable[libxml2.size()] && kvz != libxml2;
+    skipMoved();
+    return reachable[libxml2.size()] && kvz != libxml2;
 }
 
 bool HasParameterEntityReference(std::string_view input) {
@@ -217,6 +246,14 @@ bool InvalidByteInItsEncoding(const Disagreement& found) {
            std::regex_search(found.kvzError, name, kRefusal) && !std::regex_match(name[1].str(), kOwn);
 }
 
+// libxml2 reads a '[' after the '>' that ended the declaration as its internal subset.
+bool SubsetAfterDoctype(const Disagreement& found) {
+    static const std::regex kClosedThenSubset(R"(<!DOCTYPE[ \t\r\n]+[^ \t\r\n>\[]+[^>\[]*>[ \t\r\n]*\[)");
+    return found.libxml2.accepted && !found.kvzAccepted &&
+           found.kvzError.find("text before the root element") != std::string::npos &&
+           std::regex_search(found.input.begin(), found.input.end(), kClosedThenSubset);
+}
+
 bool PredefinedEntityRedeclared(const Disagreement& found) {
     static const std::regex kDeclaration("<!ENTITY[ \t\r\n]+(lt|gt|amp|apos|quot)[ \t\r\n]");
     return found.libxml2.accepted && !found.kvzAccepted &&
@@ -227,25 +264,6 @@ bool PredefinedEntityRedeclared(const Disagreement& found) {
 // libxml2 reads names by its namespace rules (XML_NS_ERR_QNAME) and stops at one that they refuse.
 bool ColonNameRefused(const Disagreement& found) {
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_NS_ERR_QNAME);
-}
-
-// The text that libxml2 gives is only references that it could not resolve, each written in an
-// attribute value of the input, where KVZ gives no text.
-bool ReferenceFromAttributeInText(const Disagreement& found) {
-    static const std::regex kReferences("(&[^&;#\\s]+;)+");
-    if (!BothAccepted(found) || !found.attribute.empty() || found.kvzValue != std::string() ||
-        !found.libxml2Value || !found.libxml2.Reported(XML_WAR_UNDECLARED_ENTITY) ||
-        !std::regex_match(*found.libxml2Value, kReferences))
-        return false;
-    static const std::regex kReference("&([^&;]+);");
-    const std::string& text = *found.libxml2Value;
-    for (std::sregex_iterator it(text.begin(), text.end(), kReference), end; it != end; ++it) {
-        const std::regex inAttribute("=[ \t\r\n]*([\"'])[^<\"']*&" +
-                                     std::regex_replace((*it)[1].str(), std::regex(R"([.\-])"), R"(\$&)") +
-                                     ";");
-        if (!std::regex_search(found.input.begin(), found.input.end(), inAttribute)) return false;
-    }
-    return true;
 }
 
 // KVZ's value fails where libxml2's fits: with the references that KVZ keeps as written (to
@@ -473,6 +491,15 @@ const std::vector<Divergence>& KnownDivergences() {
          "<?xml version='1.0' encoding='utf-7'?><doc/>\xC3",
          false,
          {}},
+        {"NoSubsetAfterTheDoctypeEnds",
+         "XML 1.0 [28] doctypedecl: the internal subset comes before the '>' that ends the declaration; "
+         "a '[' after it is character data before the root ([22] prolog, [27] Misc), and libxml2 reads it "
+         "as the subset",
+         SubsetAfterDoctype,
+         "r",
+         "<!DOCTYPE r-->[<!ELEMENT r ANY>]><r/>",
+         false,
+         {}},
         {"PredefinedEntityAsAnotherCharacter",
          "XML 1.0 4.6: lt, gt, amp, apos and quot may be declared only as the character they escape or a "
          "reference to it; another declaration is an error (1.2), which the library reports, and libxml2 "
@@ -502,7 +529,7 @@ const std::vector<Divergence>& KnownDivergences() {
          "XML 1.0 3.1 [41] Attribute and 4.4.2: a reference in an attribute value belongs to that value; "
          "libxml2 puts an undeclared one (a warning after a parameter entity reference, 4.1) into the "
          "parent element's content",
-         ReferenceFromAttributeInText,
+         ReferencesKeptAsWritten,
          "a",
          "<!DOCTYPE a [<!ENTITY % p ''>%p;]><a><b x='&z;'/></a>",
          true,
