@@ -47,7 +47,15 @@ bool DeclaredInternal(const Disagreement& found, const std::string& name) {
     if (std::regex_search(prolog, root, rootTag)) prolog.resize(static_cast<std::size_t>(root.position(0)));
     const std::regex declaration("<!ENTITY[ \t\r\n]+" + Literal(name) + "[ \t\r\n]+(.)");
     std::smatch first;
-    return std::regex_search(prolog, first, declaration) && (first[1] == "\"" || first[1] == "'");
+    if (!std::regex_search(prolog, first, declaration) || (first[1] != "\"" && first[1] != "'")) return false;
+    // In an attribute value, a reference that a default of an earlier attribute-list declaration holds
+    // is not to this declaration, which must precede it (4.1).
+    if (found.attribute.empty()) return true;
+    const std::size_t reference = prolog.find("&" + name + ";");
+    const std::size_t attlist = prolog.rfind("<!ATTLIST", reference);
+    const bool inEarlierDefault = reference < static_cast<std::size_t>(first.position(0)) &&
+                                  attlist != std::string::npos && prolog.find('>', attlist) > reference;
+    return !inEarlierDefault;
 }
 
 // In an attribute value, the spaces next to a reference that KVZ keeps: libxml2, having dropped the
@@ -348,6 +356,15 @@ const std::vector<Divergence>& KnownDivergences() {
          "<!DOCTYPE a SYSTEM 'x' [<!ATTLIST a t NMTOKENS #IMPLIED>]><a t=' v  &u; '/>",
          true,
          {{{}, "t", "v &u;"}}},
+        {"DefaultBeforeTheEntityDeclaration",
+         "XML 1.0 4.1 and 4.4.3: an entity referred to in an attribute default is declared before it; one "
+         "declared after it, with an unread external subset that could declare it, leaves the reference "
+         "as written, where libxml2 drops it",
+         ReferencesKeptAsWritten,
+         "a",
+         "<!DOCTYPE a SYSTEM 'x' [<!ATTLIST a t CDATA 'v&n;'><!ENTITY n '42'>]><a/>",
+         true,
+         {{{}, "t", "v&n;"}}},
         {"NoDefaultsAfterUnreadParameterEntity",
          "XML 1.0 5.1: after a reference to a parameter entity that it does not read, a non-validating "
          "processor must not process attribute-list declarations; libxml2 applies their defaults",
