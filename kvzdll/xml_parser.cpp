@@ -1,5 +1,6 @@
 #include "xml_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -62,7 +63,16 @@ struct Source {
 class Parser {
 public:
     Parser(const char* begin, const char* end, bool standalone, Tree& tree)
-        : begin_(begin), end_(end), standalone_(standalone), tree_(tree) {}
+        : begin_(begin), end_(end), standalone_(standalone), tree_(tree) {
+        // Room for what a small document holds, or the first part of a large one, taken at
+        // once: a read of a few hundred bytes would otherwise spend as long growing these
+        // arrays step by step as it spends parsing. ReserveAhead sizes a larger document later.
+        const std::size_t first = std::min(static_cast<std::size_t>(end - begin), kSample);
+        tree_.Reserve(first / kBytesPerNode, first / kBytesPerAttribute);
+        open_.reserve(kStackRoom);
+        pending_.reserve(kStackRoom);
+        specified_.reserve(kLinearSearch + 1);
+    }
 
     std::string_view Document(const char* at) {
         // [22] prolog: Misc, a DOCTYPE once, Misc; then the root.
@@ -525,6 +535,11 @@ private:
     static constexpr std::size_t kLinearSearch = 16;
     static constexpr std::size_t kSample = std::size_t{32} << 10;
     static constexpr double kMargin = 1.1;
+    // Before anything is counted: about what an order document holds per node and attribute,
+    // and a depth and a number of held-back pieces that few documents pass.
+    static constexpr std::size_t kBytesPerNode = 16;
+    static constexpr std::size_t kBytesPerAttribute = 64;
+    static constexpr std::size_t kStackRoom = 32;
 
     const char* begin_;
     const char* end_;
