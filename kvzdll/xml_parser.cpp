@@ -356,7 +356,9 @@ private:
         // to normalise.
         bool literal = true;
         for (;;) {
-            at = SkipPlain(at, end, quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
+            // Each quote's stops passed as the constant they are, so that the scan is built for it.
+            at = quote == '"' ? SkipPlain(at, end, kDoubleQuotedStops)
+                              : SkipPlain(at, end, kSingleQuotedStops);
             if (at == end)
                 Refuse(start - 1, Rule::kSyntax,
                        "the value of the attribute " + Quoted(name) + " is not closed");
