@@ -78,6 +78,8 @@ void Tree::Clear() noexcept {
     deadBytes_ = 0;
 }
 
+void Tree::TooLarge(const char* what) { throw std::length_error(what); }
+
 void Tree::Keep(Block block) { blocks_.push_back(std::move(block)); }
 
 std::string_view Tree::Copy(std::string_view text) { return arena_.Copy(text); }
