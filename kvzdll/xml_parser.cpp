@@ -1,6 +1,7 @@
 #include "xml_parser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -26,6 +27,28 @@ namespace {
 bool StartsWith(const char* at, const char* end, std::string_view prefix) {
     return static_cast<std::size_t>(end - at) >= prefix.size() &&
            std::memcmp(at, prefix.data(), prefix.size()) == 0;
+}
+
+// Whether the size bytes at a and b are the same: a name against the one it must repeat, most
+// of them a few bytes long, compared in two overlapping words rather than by a call.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+    const auto word = [](const char* at, auto bytes) {
+        std::memcpy(&bytes, at, sizeof bytes);
+        return bytes;
+    };
+    if (size >= 16) return std::memcmp(a, b, size) == 0;
+    if (size >= 8) {
+        return word(a, std::uint64_t{}) == word(b, std::uint64_t{}) &&
+               word(a + size - 8, std::uint64_t{}) == word(b + size - 8, std::uint64_t{});
+    }
+    if (size >= 4) {
+        return word(a, std::uint32_t{}) == word(b, std::uint32_t{}) &&
+               word(a + size - 4, std::uint32_t{}) == word(b + size - 4, std::uint32_t{});
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 bool AllSpace(std::string_view text, const char* end) {
@@ -450,7 +473,7 @@ private:
         const char* name = at + 2;
         const char* after = name + open.size();
         if (static_cast<std::size_t>(end - name) < open.size() ||
-            std::memcmp(name, open.data(), open.size()) != 0 || NameGoesOn(after, end)) {
+            !SameBytes(name, open.data(), open.size()) || NameGoesOn(after, end)) {
             const std::string_view written = ReadName(name, end, "the end tag");
             Refuse(name, Rule::kElement,
                    "the end tag " + Quoted(written) + " does not match the start tag " + Quoted(open));
