@@ -95,6 +95,13 @@ bool EncodingAgainstByteOrderMark(const Disagreement& found) {
     return found.libxml2.accepted && !found.kvzAccepted && std::regex_search(head, kMarkThenDeclaration);
 }
 
+// A byte order mark says UTF-16, and the bytes after it end in half a code unit.
+bool OddByteAfterUtf16(const Disagreement& found) {
+    const std::string_view input = found.input;
+    const bool utf16 = input.starts_with("\xFE\xFF") || input.starts_with("\xFF\xFE");
+    return found.libxml2.accepted && !found.kvzAccepted && utf16 && input.size() % 2 == 1;
+}
+
 bool DeeperThanLibxml2Goes(const Disagreement& found) {
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INTERNAL_ERROR);
 }
@@ -279,6 +286,14 @@ const std::vector<Divergence>& KnownDivergences() {
          EncodingAgainstByteOrderMark,
          "x",
          Utf16Big("<?xml version='1.0' encoding='utf-8'?><x/>"),
+         false,
+         {}},
+        {"OddByteAtTheEndOfUtf16",
+         "XML 1.0 4.3.3: an entity in UTF-16 that ends in half a code unit holds bytes that are not legal "
+         "in its encoding, a fatal error; libxml2 drops the odd byte",
+         OddByteAfterUtf16,
+         "f",
+         Utf16Big("<f/>") + "]",
          false,
          {}},
         {"FragmentInSystemIdentifier",
