@@ -33,6 +33,9 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) {
 
 Start StartOf(std::string_view bytes) {
     using namespace std::string_view_literals;
+    // Most files start "<?" or "<" and a name: UTF-8 with no mark, told by two bytes where the
+    // forms below would each be compared.
+    if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] != '\0') return {Family::kUtf8, 0};
     if (StartsWith(bytes, "\x00\x00\xFE\xFF"sv)) return {Family::kUtf32Be, 4};
     if (StartsWith(bytes, "\xFF\xFE\x00\x00"sv)) return {Family::kUtf32Le, 4};
     if (StartsWith(bytes, "\xEF\xBB\xBF"sv)) return {Family::kUtf8, 3};

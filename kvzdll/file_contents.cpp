@@ -91,25 +91,26 @@ FileContents ReadFileContents(const char* fileName) {
     if (!contents.bytes) throw Failure("cannot read " + Quoted(fileName) + ": out of memory");
     Populate(contents.bytes.get(), capacity + 1);
     std::size_t& size = contents.size;
+    // Each read asks for one byte more than the block holds (its room for the NUL), so that the
+    // read that gives a file its reported size also tells that it ends there, with no read
+    // after it. A file that gives more is read on to its end; one that reports no size, until a
+    // read gives nothing.
+    const auto reported = static_cast<std::size_t>(status.st_size);
     for (;;) {
-        if (size == capacity) {
-            // Full: one byte more says whether the end is reached, before the block grows.
-            char next = 0;
-            const ssize_t got = ::read(fd, &next, 1);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) FailOnFile("read", fileName, errno);
-            if (got == 0) break;
-            if (size == kMaxFileSize) FailTooLarge(fileName);
-            contents.bytes = Grown(std::move(contents.bytes), capacity);
-            if (!contents.bytes) throw Failure("cannot read " + Quoted(fileName) + ": out of memory");
-            contents.bytes.get()[size++] = next;
-            continue;
-        }
-        const ssize_t got = ::read(fd, contents.bytes.get() + size, capacity - size);
+        const std::size_t room = capacity + 1 - size;
+        const ssize_t got = ::read(fd, contents.bytes.get() + size, room);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailOnFile("read", fileName, errno);
         if (got == 0) break;
         size += static_cast<std::size_t>(got);
+        if (size > capacity) {
+            // Full, and more follows: the block grows, with room for its NUL again.
+            if (capacity == kMaxFileSize) FailTooLarge(fileName);
+            contents.bytes = Grown(std::move(contents.bytes), capacity);
+            if (!contents.bytes) throw Failure("cannot read " + Quoted(fileName) + ": out of memory");
+            continue;
+        }
+        if (size == reported) break;
     }
     if (size == 0) throw Failure(Quoted(fileName) + " is empty");
     contents.bytes.get()[size] = '\0';

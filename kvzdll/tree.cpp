@@ -13,6 +13,9 @@ constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
 // What changes may leave unused before it is taken back: bytes of copies, and attributes.
 constexpr std::size_t kWasteBytes = std::size_t{64} * 1024;
 constexpr std::size_t kWasteAttributes = 1024;
+// The most that Clear keeps for the next document: 160 KiB of nodes, 16 KiB of attributes.
+constexpr std::size_t kKeptNodes = 4096;
+constexpr std::size_t kKeptAttributes = 1024;
 
 }  // namespace
 
@@ -66,17 +69,24 @@ void Tree::Clear() noexcept {
     // Shrinking allocates nothing that could fail: the document node stays where it is.
     nodes_.resize(1);
     nodes_[kDocumentNode] = {.text = nullptr, .size = 0, .parent = kNoNode, .kind = NodeKind::kDocument};
-    nodes_.shrink_to_fit();
     attributes_.clear();
-    attributes_.shrink_to_fit();
     blocks_.clear();
-    blocks_.shrink_to_fit();
+    // A small tree's arrays stay for the next document, which a read of a small file would
+    // otherwise spend a good part of its time giving back and taking again; a large tree's
+    // memory goes back whole.
+    if (nodes_.capacity() > kKeptNodes || attributes_.capacity() > kKeptAttributes) {
+        nodes_.shrink_to_fit();
+        attributes_.shrink_to_fit();
+        blocks_.shrink_to_fit();
+    }
     arena_ = Arena();
     open_ = kDocumentNode;
     free_ = kNoNode;
     deadAttributes_ = 0;
     deadBytes_ = 0;
 }
+
+void Tree::TooLarge(const char* what) { throw std::length_error(what); }
 
 void Tree::Keep(Block block) { blocks_.push_back(std::move(block)); }
 

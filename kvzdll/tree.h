@@ -191,10 +191,12 @@ private:
     }
 
     static std::uint32_t Size32(std::size_t size) {
-        if (size > std::numeric_limits<std::uint32_t>::max())
-            throw std::length_error("a name or value of 4 GiB or more");
+        if (size > std::numeric_limits<std::uint32_t>::max()) [[unlikely]]
+            TooLarge("a name or value of 4 GiB or more");
         return static_cast<std::uint32_t>(size);
     }
+    // Out of line and cold, so that the building calls keep their common path short.
+    [[noreturn, gnu::cold, gnu::noinline]] static void TooLarge(const char* what);
 
     // A new node at the end, not linked yet, and the same linked as the last child of parent:
     // building.
@@ -230,7 +232,8 @@ private:
 
 inline NodeId Tree::Make(NodeId parent, NodeKind kind, std::string_view text, std::uint8_t flags) {
     const auto node = static_cast<NodeId>(nodes_.size());
-    if (node == kNoNode) throw std::length_error("more than 4 294 967 294 nodes");
+    if (node == kNoNode) [[unlikely]]
+        TooLarge("more than 4 294 967 294 nodes");
     nodes_.push_back(
         {.text = text.data(), .size = Size32(text.size()), .parent = parent, .kind = kind, .flags = flags});
     return node;

@@ -1,5 +1,7 @@
 #include "xml_parser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -25,6 +27,28 @@ namespace {
 bool StartsWith(const char* at, const char* end, std::string_view prefix) {
     return static_cast<std::size_t>(end - at) >= prefix.size() &&
            std::memcmp(at, prefix.data(), prefix.size()) == 0;
+}
+
+// Whether the size bytes at a and b are the same: a name against the one it must repeat, most
+// of them a few bytes long, compared in two overlapping words rather than by a call.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+    const auto word = [](const char* at, auto bytes) {
+        std::memcpy(&bytes, at, sizeof bytes);
+        return bytes;
+    };
+    if (size >= 16) return std::memcmp(a, b, size) == 0;
+    if (size >= 8) {
+        return word(a, std::uint64_t{}) == word(b, std::uint64_t{}) &&
+               word(a + size - 8, std::uint64_t{}) == word(b + size - 8, std::uint64_t{});
+    }
+    if (size >= 4) {
+        return word(a, std::uint32_t{}) == word(b, std::uint32_t{}) &&
+               word(a + size - 4, std::uint32_t{}) == word(b + size - 4, std::uint32_t{});
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 bool AllSpace(std::string_view text, const char* end) {
@@ -62,7 +86,16 @@ struct Source {
 class Parser {
 public:
     Parser(const char* begin, const char* end, bool standalone, Tree& tree)
-        : begin_(begin), end_(end), standalone_(standalone), tree_(tree) {}
+        : begin_(begin), end_(end), standalone_(standalone), tree_(tree) {
+        // Room for what a small document holds, or the first part of a large one, taken at
+        // once: a read of a few hundred bytes would otherwise spend as long growing these
+        // arrays step by step as it spends parsing. ReserveAhead sizes a larger document later.
+        const std::size_t first = std::min(static_cast<std::size_t>(end - begin), kSample);
+        tree_.Reserve(first / kBytesPerNode, first / kBytesPerAttribute);
+        open_.reserve(kStackRoom);
+        pending_.reserve(kStackRoom);
+        specified_.reserve(kLinearSearch + 1);
+    }
 
     std::string_view Document(const char* at) {
         // [22] prolog: Misc, a DOCTYPE once, Misc; then the root.
@@ -346,7 +379,9 @@ private:
         // to normalise.
         bool literal = true;
         for (;;) {
-            at = SkipPlain(at, end, quote == '"' ? kDoubleQuotedStops : kSingleQuotedStops);
+            // Each quote's stops passed as the constant they are, so that the scan is built for it.
+            at = quote == '"' ? SkipPlain(at, end, kDoubleQuotedStops)
+                              : SkipPlain(at, end, kSingleQuotedStops);
             if (at == end)
                 Refuse(start - 1, Rule::kSyntax,
                        "the value of the attribute " + Quoted(name) + " is not closed");
@@ -438,7 +473,7 @@ private:
         const char* name = at + 2;
         const char* after = name + open.size();
         if (static_cast<std::size_t>(end - name) < open.size() ||
-            std::memcmp(name, open.data(), open.size()) != 0 || NameGoesOn(after, end)) {
+            !SameBytes(name, open.data(), open.size()) || NameGoesOn(after, end)) {
             const std::string_view written = ReadName(name, end, "the end tag");
             Refuse(name, Rule::kElement,
                    "the end tag " + Quoted(written) + " does not match the start tag " + Quoted(open));
@@ -525,6 +560,11 @@ private:
     static constexpr std::size_t kLinearSearch = 16;
     static constexpr std::size_t kSample = std::size_t{32} << 10;
     static constexpr double kMargin = 1.1;
+    // Before anything is counted: about what an order document holds per node and attribute,
+    // and a depth and a number of held-back pieces that few documents pass.
+    static constexpr std::size_t kBytesPerNode = 16;
+    static constexpr std::size_t kBytesPerAttribute = 64;
+    static constexpr std::size_t kStackRoom = 32;
 
     const char* begin_;
     const char* end_;
