@@ -262,6 +262,11 @@ bool SubsetAfterDoctype(const Disagreement& found) {
            std::regex_search(found.input.begin(), found.input.end(), kClosedThenSubset);
 }
 
+bool VersionWithoutDigits(const Disagreement& found) {
+    return found.libxml2.accepted && !found.kvzAccepted && found.libxml2.Reported(XML_WAR_UNKNOWN_VERSION) &&
+           found.kvzError.find("is not an XML 1 version") != std::string::npos;
+}
+
 bool PredefinedEntityRedeclared(const Disagreement& found) {
     static const std::regex kDeclaration("<!ENTITY[ \t\r\n]+(lt|gt|amp|apos|quot)[ \t\r\n]");
     return found.libxml2.accepted && !found.kvzAccepted &&
@@ -515,6 +520,14 @@ const std::vector<Divergence>& KnownDivergences() {
          SubsetAfterDoctype,
          "r",
          "<!DOCTYPE r-->[<!ELEMENT r ANY>]><r/>",
+         false,
+         {}},
+        {"VersionNeedsItsDigits",
+         "XML 1.0 [26] VersionNum: '1.' [0-9]+, at least one digit after the point; libxml2 reads '1.' in "
+         "UTF-16 as an unknown version, warns and goes on",
+         VersionWithoutDigits,
+         "x",
+         Utf16Big("<?xml version='1.'?><x/>"),
          false,
          {}},
         {"PredefinedEntityAsAnotherCharacter",
