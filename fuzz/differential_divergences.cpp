@@ -22,6 +22,15 @@ std::string Literal(const std::string& text) {
     return std::regex_replace(text, kSpecial, R"(\$&)");
 }
 
+// The pattern before, name taken literally, after. Appended piece by piece: GCC 12 at -O3 takes
+// "..." + a temporary string for an overlapping copy and warns.
+std::regex Around(std::string_view before, const std::string& name, std::string_view after) {
+    std::string pattern(before);
+    pattern += Literal(name);
+    pattern += after;
+    return std::regex(pattern);
+}
+
 // The input without its comments and processing instructions, which can hold what looks like
 // markup.
 std::string WithoutCommentsAndInstructions(std::string_view input) {
@@ -41,11 +50,11 @@ std::string WithoutCommentsAndInstructions(std::string_view input) {
 // The input declares name as an internal general entity, whose reference must be expanded: its
 // first declaration in the prolog, the binding one (4.2), has a literal value.
 bool DeclaredInternal(const Disagreement& found, const std::string& name) {
-    const std::regex rootTag("<" + Literal(found.libxml2.root) + "[ \t\r\n/>]");
+    const std::regex rootTag = Around("<", found.libxml2.root, "[ \t\r\n/>]");
     std::string prolog = WithoutCommentsAndInstructions(found.input);
     std::smatch root;
     if (std::regex_search(prolog, root, rootTag)) prolog.resize(static_cast<std::size_t>(root.position(0)));
-    const std::regex declaration("<!ENTITY[ \t\r\n]+" + Literal(name) + "[ \t\r\n]+(.)");
+    const std::regex declaration = Around("<!ENTITY[ \t\r\n]+", name, "[ \t\r\n]+(.)");
     std::smatch first;
     if (!std::regex_search(prolog, first, declaration) || (first[1] != "\"" && first[1] != "'")) return false;
     // In an attribute value, a reference that a default of an earlier attribute-list declaration holds
@@ -76,7 +85,7 @@ std::size_t MovedFromAttribute(const Disagreement& found, std::string_view text)
     static const std::regex kReference("^&([^&;#\\s]+);");
     std::match_results<std::string_view::const_iterator> reference;
     if (!std::regex_search(text.begin(), text.end(), reference, kReference)) return 0;
-    const std::regex inAttribute("=[ \t\r\n]*[\"'][^<\"']*&" + Literal(reference[1].str()) + ";");
+    const std::regex inAttribute = Around("=[ \t\r\n]*[\"'][^<\"']*&", reference[1].str(), ";");
     return std::regex_search(found.input.begin(), found.input.end(), inAttribute)
                ? static_cast<std::size_t>(reference.length(0))
                : 0;
