@@ -1,9 +1,9 @@
 #!/bin/sh
 # The program and its libraries build on a fresh Debian 12 root that holds only the compiler,
 # CMake and Qt 6, at -O3 with Debian's default flags and without the workbench
-# (-DBUILD_TESTING=OFF); no warning either. Then, with GoogleTest, pugixml (a reference the tests
-# compare with) and libxml2 (the differential fuzz target's reference) added and still no clang,
-# the tests and the fuzz targets' replays build too.
+# (-DBUILD_TESTING=OFF); no warning either. Then, with GoogleTest and GoogleMock, pugixml (a
+# reference the tests compare with) and libxml2 (the differential fuzz target's reference) added
+# and still no clang, the tests and the fuzz targets' replays build too.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
@@ -19,7 +19,7 @@ sh "$here/fresh_root.sh" --include=cmake,make,g++,qt6-base-dev \
   --customize-hook="chroot \"\$1\" sh -c 'CXXFLAGS=\"$flags\" cmake -S /src -B /out -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null && cmake --build /out -j$(nproc)'" \
   --customize-hook="test -x \"\$1/out/bin/qarvex\" && ls \"\$1/out/lib\"" \
-  --customize-hook="chroot \"\$1\" apt-get install -y -q --no-install-recommends libgtest-dev libpugixml-dev libxml2-dev > /dev/null" \
+  --customize-hook="chroot \"\$1\" apt-get install -y -q --no-install-recommends libgtest-dev libgmock-dev libpugixml-dev libxml2-dev > /dev/null" \
   --customize-hook="! chroot \"\$1\" sh -c 'command -v clang++ || command -v clang'" \
   --customize-hook="chroot \"\$1\" sh -c 'cmake -S /src -B /tests -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null && cmake --build /tests -j$(nproc)'" \
