@@ -77,7 +77,7 @@ private:
         // WFC: No Recursion.
         for (int open = 0; open < depth; ++open) {
             if (open_[open] == entity)
-                Refuse(at, Rule::kEntity, "the entity " + Quoted(name) + " refers to itself");
+                Refuse(at, Rule::kEntity, "the entity " + Quoted(name) + " is referenced in its own text");
         }
         dtd_.Budget().Spend(entity->text.size(), depth + 1, at);
         open_[depth] = entity;

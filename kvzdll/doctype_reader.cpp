@@ -183,7 +183,7 @@ private:
         for (const std::string_view open : open_) {
             if (open == name)
                 Refuse(reference, Rule::kEntity,
-                       "the parameter entity " + Quoted(name) + " refers to itself");
+                       "the parameter entity " + Quoted(name) + " is referenced in its own text");
         }
         dtd_.budget_.Spend(entity.text.size(), static_cast<int>(open_.size()) + 1, reference);
         if (open_.empty()) outermost_ = reference;

@@ -283,7 +283,8 @@ private:
         // WFC: No Recursion.
         for (const Entity* open : entities_) {
             if (open == &entity)
-                Refuse(reference, Rule::kEntity, "the entity " + Quoted(entity.name) + " refers to itself");
+                Refuse(reference, Rule::kEntity,
+                       "the entity " + Quoted(entity.name) + " is referenced in its own text");
         }
         dtd_.Budget().Spend(entity.text.size(), static_cast<int>(entities_.size()) + 1, reference);
         entities_.push_back(&entity);
