@@ -19,7 +19,7 @@
 
 #include "failure.h"
 #include "file_contents.h"
-#include "kvzdll_fixture.h"
+#include "system_call_fixture.h"
 #include "system_calls.h"
 
 namespace {
@@ -113,17 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"Qarvex.xml\" is not a regular file"}),
     [](const ::testing::TestParamInfo<Node>& info) { return info.param.label; });
 
-// A test may replace the open of the table; the real one is back after it.
-class FileContentsTest : public KvzdllTest {
-protected:
-    void TearDown() override {
-        kvzdll::systemCalls = real_;
-        KvzdllTest::TearDown();
-    }
-
-private:
-    kvzdll::SystemCalls real_ = kvzdll::systemCalls;
-};
+using FileContentsTest = SystemCallTest;
 
 // A file of /proc reports a size of 0, and has bytes all the same.
 TEST_F(FileContentsTest, AFileThatReportsNoSizeIsReadToItsEnd) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "kvzdll_fixture.h"
+#include "system_call_fixture.h"
 #include "system_calls.h"
 
 namespace {
@@ -51,18 +51,6 @@ void FailCall(int before) {
     FailingCall<Call>::before = before;
     kvzdll::systemCalls.*entry = &FailingCall<Call>::Fail;
 }
-
-// Each test may replace entries of the table; the real calls are back after it.
-class SystemCallTest : public KvzdllTest {
-protected:
-    void TearDown() override {
-        kvzdll::systemCalls = real_;
-        KvzdllTest::TearDown();
-    }
-
-private:
-    kvzdll::SystemCalls real_ = kvzdll::systemCalls;
-};
 
 struct Fault {
     const char* label;
