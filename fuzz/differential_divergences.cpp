@@ -58,12 +58,13 @@ bool DeclaredInternal(const Disagreement& found, const std::string& name) {
     std::smatch first;
     if (!std::regex_search(prolog, first, declaration) || (first[1] != "\"" && first[1] != "'")) return false;
     // In an attribute value, a reference that a default of an earlier attribute-list declaration holds
-    // is not to this declaration, which must precede it (4.1).
+    // is not to this declaration, which must precede it (4.1). The declaration ends where the next
+    // one starts: its default may hold '>', never '<'.
     if (found.attribute.empty()) return true;
     const std::size_t reference = prolog.find("&" + name + ";");
     const std::size_t attlist = prolog.rfind("<!ATTLIST", reference);
     const bool inEarlierDefault = reference < static_cast<std::size_t>(first.position(0)) &&
-                                  attlist != std::string::npos && prolog.find('>', attlist) > reference;
+                                  attlist != std::string::npos && prolog.find("<!", attlist + 1) > reference;
     return !inEarlierDefault;
 }
 
