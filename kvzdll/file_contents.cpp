@@ -33,14 +33,19 @@ private:
 constexpr std::size_t kFirstBlock = 4096;
 
 // Has the kernel map the pages of a large block in one go, rather than one fault at a time as
-// the read fills them: the faults cost a good part of a read. A kernel without the call simply
-// faults them in as before.
+// the read fills them: the faults cost a good part of a read. A block that the allocator gives
+// back from a read before is mapped already, and walking its pages again would cost about as
+// much: its first whole page tells which it is. A kernel without the calls simply faults the
+// pages in as before.
 void Populate(char* block, std::size_t size) {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t toPage = (page - reinterpret_cast<std::uintptr_t>(block) % page) % page;
     if (size <= toPage) return;
     const std::size_t wholePages = (size - toPage) / page * page;
-    if (wholePages > 0) ::madvise(block + toPage, wholePages, MADV_POPULATE_WRITE);
+    if (wholePages == 0) return;
+    unsigned char mapped = 0;
+    if (::mincore(block + toPage, page, &mapped) == 0 && (mapped & 1) != 0) return;
+    ::madvise(block + toPage, wholePages, MADV_POPULATE_WRITE);
 }
 
 [[noreturn]] void FailTooLarge(const char* fileName) {

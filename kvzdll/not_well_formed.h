@@ -4,6 +4,7 @@
 // at in characters.
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kvzdll {
@@ -34,5 +35,10 @@ struct NotWellFormed {
 [[noreturn]] inline void Refuse(const char* at, Rule rule, std::string what) {
     throw NotWellFormed{at, rule, std::move(what)};
 }
+
+// The same for a message about a name: before, the name in quotes, after. Built out of line, so
+// that the reader's common path carries none of it.
+[[noreturn, gnu::cold, gnu::noinline]] void RefuseNamed(const char* at, Rule rule, std::string_view before,
+                                                        std::string_view name, std::string_view after = {});
 
 }  // namespace kvzdll

@@ -88,6 +88,14 @@ void Tree::Clear() noexcept {
 
 void Tree::TooLarge(const char* what) { throw std::length_error(what); }
 
+// Doubling, as the arrays would by themselves; the node count stays below kNoNode.
+void Tree::GrowNodes() {
+    if (nodes_.size() >= kNoNode) TooLarge("more than 4 294 967 294 nodes");
+    nodes_.reserve(std::clamp<std::size_t>(2 * nodes_.size(), 64, kNoNode));
+}
+
+void Tree::GrowAttributes() { attributes_.reserve(std::max<std::size_t>(2 * attributes_.size(), 64)); }
+
 void Tree::Keep(Block block) { blocks_.push_back(std::move(block)); }
 
 std::string_view Tree::Copy(std::string_view text) { return arena_.Copy(text); }

@@ -9,6 +9,7 @@
 // tree owns or into its own arena. A view or a span that the tree answers is good until the
 // next change.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -53,7 +54,7 @@ public:
     void Keep(Block block);
     // Room for nodes and attributes to come, when the reader can tell how many.
     void Reserve(std::size_t nodes, std::size_t attributes) {
-        nodes_.reserve(nodes);
+        nodes_.reserve(std::min<std::size_t>(nodes, kNoNode));
         attributes_.reserve(attributes);
     }
     // A copy of text that lives as long as the tree.
@@ -73,6 +74,11 @@ public:
     void AddInstruction(std::string_view target, std::string_view data);
     // Ends the open element.
     void CloseElement() { open_ = nodes_[open_].parent; }
+    // The attributes given so far to the element opened last.
+    std::span<const Attribute> OpenAttributes() const {
+        const Node& element = nodes_[open_];
+        return {attributes_.data() + element.attributes, element.attributeCount};
+    }
 
     // Reading. A node's name is an element's name or an instruction's target; its value is a
     // text piece, a comment or an instruction's data.
@@ -197,6 +203,8 @@ private:
     }
     // Out of line and cold, so that the building calls keep their common path short.
     [[noreturn, gnu::cold, gnu::noinline]] static void TooLarge(const char* what);
+    [[gnu::noinline]] void GrowNodes();
+    [[gnu::noinline]] void GrowAttributes();
 
     // A new node at the end, not linked yet, and the same linked as the last child of parent:
     // building.
@@ -230,22 +238,22 @@ private:
     std::size_t deadBytes_ = 0;
 };
 
-inline NodeId Tree::Make(NodeId parent, NodeKind kind, std::string_view text, std::uint8_t flags) {
+[[gnu::always_inline]] inline NodeId Tree::Make(NodeId parent, NodeKind kind, std::string_view text, std::uint8_t flags) {
     const auto node = static_cast<NodeId>(nodes_.size());
-    if (node == kNoNode) [[unlikely]]
-        TooLarge("more than 4 294 967 294 nodes");
+    if (nodes_.size() == nodes_.capacity()) [[unlikely]]
+        GrowNodes();
     nodes_.push_back(
         {.text = text.data(), .size = Size32(text.size()), .parent = parent, .kind = kind, .flags = flags});
     return node;
 }
 
-inline NodeId Tree::Push(NodeId parent, NodeKind kind, std::string_view text, std::uint8_t flags) {
+[[gnu::always_inline]] inline NodeId Tree::Push(NodeId parent, NodeKind kind, std::string_view text, std::uint8_t flags) {
     const NodeId node = Make(parent, kind, text, flags);
     Link(parent, node);
     return node;
 }
 
-inline void Tree::Link(NodeId parent, NodeId node) {
+[[gnu::always_inline]] inline void Tree::Link(NodeId parent, NodeId node) {
     Node& holder = nodes_[parent];
     if (holder.last == kNoNode) {
         holder.first = node;
@@ -264,6 +272,8 @@ inline void Tree::OpenElement(std::string_view name) {
 inline void Tree::AddAttribute(std::string_view name, std::string_view value) {
     Node& element = nodes_[open_];
     if (element.attributeCount == 0) element.attributes = static_cast<std::uint32_t>(attributes_.size());
+    if (attributes_.size() == attributes_.capacity()) [[unlikely]]
+        GrowAttributes();
     Attribute& attribute = attributes_.emplace_back();
     attribute.name_ = name.data();
     attribute.nameSize_ = Size32(name.size());

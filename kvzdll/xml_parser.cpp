@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -51,24 +52,6 @@ bool SameBytes(const char* a, const char* b, std::size_t size) {
     return true;
 }
 
-bool AllSpace(std::string_view text, const char* end) {
-#if defined(__SSE2__)
-    // Indentation is short: one look at sixteen bytes, of which the text's count.
-    if (text.size() <= 16 && end - text.data() >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-        const __m128i space = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-        const auto other = ~static_cast<unsigned>(_mm_movemask_epi8(space)) & ((1u << text.size()) - 1);
-        return other == 0;
-    }
-#endif
-    for (const char c : text) {
-        if (!IsXmlSpace(c)) return false;
-    }
-    return true;
-}
-
 const char* SkipSpace(const char* at, const char* end) {
     while (at < end && IsXmlSpace(*at)) ++at;
     return at;
@@ -94,7 +77,6 @@ public:
         tree_.Reserve(first / kBytesPerNode, first / kBytesPerAttribute);
         open_.reserve(kStackRoom);
         pending_.reserve(kStackRoom);
-        specified_.reserve(kLinearSearch + 1);
     }
 
     std::string_view Document(const char* at) {
@@ -195,7 +177,11 @@ private:
     // [14] CharData up to the next markup or reference.
     const char* Text(const char* at, const char* end) {
         const char* start = at;
+        // Most pieces are indentation, or have none before their first character.
+        const char* const afterSpace = SkipSpace(at, end);
+        at = afterSpace;
         for (;;) {
+            if (at == end || *at == '<' || *at == '&') break;
             at = SkipPlain(at, end, kTextStops);
             if (at == end || *at == '<' || *at == '&') break;
             if (*at == ']') {
@@ -207,7 +193,7 @@ private:
         }
         const std::string_view text(start, static_cast<std::size_t>(at - start));
         Open& element = open_.back();
-        if (!element.hasValue && AllSpace(text, end)) {
+        if (!element.hasValue && at == afterSpace) {
             // Indentation or part of the value: which, only the rest of the element tells.
             pending_.push_back(text);
         } else {
@@ -261,13 +247,13 @@ private:
         if (entity == nullptr) {
             // WFC: Entity Declared, unless the declaration could stand where nothing was read.
             if (dtd_.UndeclaredIsError())
-                Refuse(at, Rule::kReference, "the entity " + Quoted(name) + " is not declared");
+                RefuseNamed(at, Rule::kReference, "the entity ", name, " is not declared");
             AddText({at, static_cast<std::size_t>(next - at)});
             return next;
         }
         // WFC: Parsed Entity.
         if (entity->unparsed)
-            Refuse(at, Rule::kReference, "a reference to the unparsed entity " + Quoted(name));
+            RefuseNamed(at, Rule::kReference, "a reference to the unparsed entity ", name);
         // External entities are never read: they show as their reference.
         if (entity->external) {
             AddText({at, static_cast<std::size_t>(next - at)});
@@ -311,14 +297,13 @@ private:
         tree_.OpenElement(name);
         if (!open_.empty()) open_.back().hasChild = true;
         open_.push_back({name, pending_.size()});
-        specified_.clear();
         if (!specifiedSet_.empty()) specifiedSet_.clear();
         at = name.data() + name.size();
         bool empty = false;
         for (;;) {
             const char* afterSpace = SkipSpace(at, end);
             if (afterSpace == end)
-                Refuse(afterSpace, Rule::kSyntax, "the start tag of " + Quoted(name) + " is not closed");
+                RefuseNamed(afterSpace, Rule::kSyntax, "the start tag of ", name, " is not closed");
             if (*afterSpace == '>') {
                 at = afterSpace + 1;
                 break;
@@ -369,10 +354,10 @@ private:
         const std::string_view name = ReadName(at, end, "the attribute");
         at = SkipSpace(name.data() + name.size(), end);
         if (at == end || *at != '=')
-            Refuse(at, Rule::kSyntax, "'=' expected after the attribute " + Quoted(name));
+            RefuseNamed(at, Rule::kSyntax, "'=' expected after the attribute ", name);
         at = SkipSpace(at + 1, end);
         if (at == end || (*at != '"' && *at != '\'')) {
-            Refuse(at, Rule::kSyntax, "the value of the attribute " + Quoted(name) + " must be quoted");
+            RefuseNamed(at, Rule::kSyntax, "the value of the attribute ", name, " must be quoted");
         }
         const char quote = *at;
         const char* start = ++at;
@@ -384,11 +369,10 @@ private:
             at = quote == '"' ? SkipPlain(at, end, kDoubleQuotedStops)
                               : SkipPlain(at, end, kSingleQuotedStops);
             if (at == end)
-                Refuse(start - 1, Rule::kSyntax,
-                       "the value of the attribute " + Quoted(name) + " is not closed");
+                RefuseNamed(start - 1, Rule::kSyntax, "the value of the attribute ", name, " is not closed");
             const char c = *at;
             if (c == quote) break;
-            if (c == '<') Refuse(at, Rule::kAttribute, "'<' in the value of the attribute " + Quoted(name));
+            if (c == '<') RefuseNamed(at, Rule::kAttribute, "'<' in the value of the attribute ", name);
             if (c == '&' || c == '\t' || c == '\n' || c == '\r') {
                 literal = false;
                 ++at;
@@ -400,8 +384,7 @@ private:
         ++attributes_;
         // WFC: Unique Att Spec.
         if (Specified(name))
-            Refuse(name.data(), Rule::kAttribute, "the attribute " + Quoted(name) + " is given twice");
-        Remember(name);
+            RefuseNamed(name.data(), Rule::kAttribute, "the attribute ", name, " is given twice");
         const bool cdata = !hasDoctype_ || IsCdata(element, name);
         if (literal && cdata) {
             tree_.AddAttribute(name, written);
@@ -415,6 +398,7 @@ private:
             }
             tree_.AddAttribute(name, tree_.Copy(value_));
         }
+        Remember(name);
         return at + 1;
     }
 
@@ -425,23 +409,26 @@ private:
         return true;
     }
 
+    // Whether the start tag being read gives the attribute name already.
     bool Specified(std::string_view name) const {
         if (!specifiedSet_.empty()) return specifiedSet_.contains(name);
-        for (const std::string_view earlier : specified_) {
-            if (earlier == name) return true;
+        for (const kvzdll::Attribute& earlier : tree_.OpenAttributes()) {
+            if (earlier.Name() == name) return true;
         }
         return false;
     }
 
-    // A tag of many attributes looks its names up in a set, not in the list, which would cost
-    // its length squared.
+    // A tag of many attributes looks its names up in a set, not among those given, which would
+    // cost their number squared.
     void Remember(std::string_view name) {
         if (!specifiedSet_.empty()) {
             specifiedSet_.insert(name);
             return;
         }
-        specified_.push_back(name);
-        if (specified_.size() > kLinearSearch) specifiedSet_.insert(specified_.begin(), specified_.end());
+        const std::span<const kvzdll::Attribute> given = tree_.OpenAttributes();
+        if (given.size() > kLinearSearch) {
+            for (const kvzdll::Attribute& attribute : given) specifiedSet_.insert(attribute.Name());
+        }
     }
 
     // 3.3.2: the defaults of attributes that the tag leaves out.
@@ -481,7 +468,7 @@ private:
         }
         const char* close = SkipSpace(after, end);
         if (close == end || *close != '>') {
-            Refuse(close, Rule::kSyntax, "'>' expected to close the end tag " + Quoted(open));
+            RefuseNamed(close, Rule::kSyntax, "'>' expected to close the end tag ", open);
         }
         CloseElement();
         return close + 1;
@@ -587,8 +574,7 @@ private:
     };
     std::vector<Open> open_;
     std::vector<std::string_view> pending_;
-    // The attributes of the start tag being read; a set once there are many.
-    std::vector<std::string_view> specified_;
+    // The names of the attributes of the start tag being read, once there are many.
     std::unordered_set<std::string_view> specifiedSet_;
     std::string value_;
     std::vector<const Entity*> entities_;
