@@ -81,10 +81,7 @@ private:
     char Peek(const char* at) const { return at < end_ ? *at : '\0'; }
 
     // [3] S?
-    const char* Space(const char* at) const {
-        while (at < end_ && IsXmlSpace(*at)) ++at;
-        return at;
-    }
+    const char* Space(const char* at) const { return SkipSpace(at, end_); }
 
     const char* RequiredSpace(const char* at, std::string_view where) const {
         const char* after = Space(at);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "xml_names.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -44,17 +46,6 @@ inline constexpr StopBytes kCdataStops = MakeStops("]");
 
 // The first byte from at that is one of stops, or end.
 inline const char* SkipPlain(const char* at, const char* end, const StopBytes& stops) {
-    // Most runs are short (a number, a name, indentation): byte by byte costs less for them
-    // than setting up the vector test, which takes the longer ones.
-    constexpr std::ptrdiff_t kShort = 16;
-    if (end - at > kShort) {
-        for (const char* const stop = at + kShort; at < stop; at += 4) {
-            if (stops.stops[static_cast<unsigned char>(at[0])]) return at;
-            if (stops.stops[static_cast<unsigned char>(at[1])]) return at + 1;
-            if (stops.stops[static_cast<unsigned char>(at[2])]) return at + 2;
-            if (stops.stops[static_cast<unsigned char>(at[3])]) return at + 3;
-        }
-    }
 #if defined(__SSE2__)
     // The vector test takes every byte below 0x20 or from 0x80 up (as signed bytes, both less
     // than 0x20), but TAB, LF and CR where they are no stops, and the special ones.
@@ -84,6 +75,13 @@ inline const char* SkipPlain(const char* at, const char* end, const StopBytes& s
     }
 #endif
     while (at < end && !stops.stops[static_cast<unsigned char>(*at)]) ++at;
+    return at;
+}
+
+// The first byte from at that is no whitespace ([3] S), or end. Byte by byte: runs are short,
+// and the vector test's set-up costs more than it saves on them.
+inline const char* SkipSpace(const char* at, const char* end) {
+    while (at < end && IsXmlSpace(*at)) ++at;
     return at;
 }
 

@@ -57,6 +57,23 @@ const char* NonAsciiNameCharsEnd(const char* begin, const char* end);
 // begin itself when there is none. Every name and name token is measured by it.
 inline const char* NameCharsEnd(const char* begin, const char* end) {
     const char* at = begin;
+    const auto nameByte = [](char c) { return (kAsciiNameBytes[static_cast<unsigned char>(c)] & 2) != 0; };
+    // Past the ASCII run: on through the characters outside ASCII, if one stands there.
+    const auto measured = [end](const char* ascii) {
+        return ascii < end && static_cast<unsigned char>(*ascii) >= 0x80 ? NonAsciiNameCharsEnd(ascii, end)
+                                                                          : ascii;
+    };
+    // Most names are short: byte by byte costs less for them than setting up the vector test,
+    // which takes the longer ones.
+    constexpr std::ptrdiff_t kShort = 16;
+    if (end - at > kShort) {
+        for (const char* const stop = at + kShort; at < stop; at += 4) {
+            if (!nameByte(at[0])) return measured(at);
+            if (!nameByte(at[1])) return measured(at + 1);
+            if (!nameByte(at[2])) return measured(at + 2);
+            if (!nameByte(at[3])) return measured(at + 3);
+        }
+    }
 #if defined(__SSE2__)
     // Sixteen bytes at a time: letters, digits, '-', '.', ':' and '_'. Bytes from 0x80 up stop
     // it, for the loops below to decode.
@@ -80,9 +97,8 @@ inline const char* NameCharsEnd(const char* begin, const char* end) {
         at += 16;
     }
 #endif
-    while (at < end && (kAsciiNameBytes[static_cast<unsigned char>(*at)] & 2) != 0) ++at;
-    if (at < end && static_cast<unsigned char>(*at) >= 0x80) return NonAsciiNameCharsEnd(at, end);
-    return at;
+    while (at < end && nameByte(*at)) ++at;
+    return measured(at);
 }
 
 // Whether token is an XML 1.0 Nmtoken: NameChars, at least one.

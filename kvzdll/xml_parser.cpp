@@ -52,11 +52,6 @@ bool SameBytes(const char* a, const char* b, std::size_t size) {
     return true;
 }
 
-const char* SkipSpace(const char* at, const char* end) {
-    while (at < end && IsXmlSpace(*at)) ++at;
-    return at;
-}
-
 // Where the content being read comes from: the document itself, or the replacement text of an
 // entity referenced from it, whose elements must close inside it (4.3.2).
 struct Source {
