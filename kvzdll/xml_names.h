@@ -16,14 +16,15 @@ namespace kvzdll {
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
-// [3] S: the four characters that XML takes for whitespace.
-constexpr bool IsXmlSpace(char c) {
-    // One test of a bit, without a branch for each of the four.
-    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
-                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r');
-    const auto byte = static_cast<unsigned char>(c);
-    return byte <= ' ' && ((kSpaces >> byte) & 1) != 0;
-}
+// [3] S: the four characters that XML takes for whitespace. One look in a table, without a
+// branch for each of the four: runs of indentation are skipped byte by byte.
+inline constexpr std::array<bool, 256> kSpaceBytes = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {' ', '\t', '\n', '\r'}) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+constexpr bool IsXmlSpace(char c) { return kSpaceBytes[static_cast<unsigned char>(c)]; }
 
 // The code point of the UTF-8 sequence at text[at], advancing at past it; kInvalid (and at
 // past the lead byte only) for a truncated or overlong sequence, a surrogate or > U+10FFFF.
