@@ -238,7 +238,8 @@ private:
     std::size_t deadBytes_ = 0;
 };
 
-[[gnu::always_inline]] inline NodeId Tree::Make(NodeId parent, NodeKind kind, std::string_view text, std::uint8_t flags) {
+[[gnu::always_inline]] inline NodeId Tree::Make(NodeId parent, NodeKind kind, std::string_view text,
+                                                std::uint8_t flags) {
     const auto node = static_cast<NodeId>(nodes_.size());
     if (nodes_.size() == nodes_.capacity()) [[unlikely]]
         GrowNodes();
@@ -247,7 +248,8 @@ private:
     return node;
 }
 
-[[gnu::always_inline]] inline NodeId Tree::Push(NodeId parent, NodeKind kind, std::string_view text, std::uint8_t flags) {
+[[gnu::always_inline]] inline NodeId Tree::Push(NodeId parent, NodeKind kind, std::string_view text,
+                                                std::uint8_t flags) {
     const NodeId node = Make(parent, kind, text, flags);
     Link(parent, node);
     return node;

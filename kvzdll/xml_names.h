@@ -62,7 +62,7 @@ inline const char* NameCharsEnd(const char* begin, const char* end) {
     // Past the ASCII run: on through the characters outside ASCII, if one stands there.
     const auto measured = [end](const char* ascii) {
         return ascii < end && static_cast<unsigned char>(*ascii) >= 0x80 ? NonAsciiNameCharsEnd(ascii, end)
-                                                                          : ascii;
+                                                                         : ascii;
     };
     // Most names are short: byte by byte costs less for them than setting up the vector test,
     // which takes the longer ones.

@@ -247,8 +247,7 @@ private:
             return next;
         }
         // WFC: Parsed Entity.
-        if (entity->unparsed)
-            RefuseNamed(at, Rule::kReference, "a reference to the unparsed entity ", name);
+        if (entity->unparsed) RefuseNamed(at, Rule::kReference, "a reference to the unparsed entity ", name);
         // External entities are never read: they show as their reference.
         if (entity->external) {
             AddText({at, static_cast<std::size_t>(next - at)});
