@@ -428,8 +428,11 @@ private:
     // 3.3.2: the defaults of attributes that the tag leaves out.
     void AddDefaults(std::string_view element) {
         for (const AttributeDefinition& definition : dtd_.Attributes(element)) {
-            if (definition.value && !Specified(definition.name))
+            if (definition.value && !Specified(definition.name)) {
                 tree_.AddAttribute(definition.name, *definition.value);
+                // Counted like those written: the tree holds them all.
+                ++attributes_;
+            }
         }
     }
 
