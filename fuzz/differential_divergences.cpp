@@ -139,9 +139,11 @@ bool HasParameterEntityReference(std::string_view input) {
     return std::regex_search(input.begin(), input.end(), kReference);
 }
 
+// An XML declaration is "<?xml" and whitespace: "<?xmlfoo ...?>" is a processing instruction,
+// whatever it holds.
 bool DeclaresStandalone(std::string_view input) {
     static const std::regex kStandalone(
-        R"(^(\xEF\xBB\xBF)?<\?xml[^>]*standalone[ \t\r\n]*=[ \t\r\n]*["']yes)");
+        R"(^(\xEF\xBB\xBF)?<\?xml[ \t\r\n][^>]*standalone[ \t\r\n]*=[ \t\r\n]*["']yes)");
     return std::regex_search(input.begin(), input.end(), kStandalone);
 }
 
