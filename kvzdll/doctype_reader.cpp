@@ -16,6 +16,7 @@
 #include "failure.h"
 #include "markup_name.h"
 #include "not_well_formed.h"
+#include "processing_instruction.h"
 #include "text_scan.h"
 #include "xml_names.h"
 
@@ -26,11 +27,6 @@ constexpr StopBytes kDoubleQuotedValue = MakeStops("\"%&\r");
 constexpr StopBytes kSingleQuotedValue = MakeStops("'%&\r");
 constexpr StopBytes kDoubleQuotedLiteral = MakeStops("\"");
 constexpr StopBytes kSingleQuotedLiteral = MakeStops("'");
-
-bool StartsWith(const char* at, const char* end, std::string_view prefix) {
-    return static_cast<std::size_t>(end - at) >= prefix.size() &&
-           std::memcmp(at, prefix.data(), prefix.size()) == 0;
-}
 
 // [13] PubidChar.
 bool IsPubidChar(char c) {
@@ -129,7 +125,7 @@ private:
             } else if (StartsWith(at, end_, "<!--")) {
                 at = Comment(at);
             } else if (StartsWith(at, end_, "<?")) {
-                at = Instruction(at);
+                at = ReadProcessingInstruction(at, end_).end;
             } else if (StartsWith(at, end_, "<!ELEMENT")) {
                 at = ElementDeclaration(at);
             } else if (StartsWith(at, end_, "<!ATTLIST")) {
@@ -211,30 +207,6 @@ private:
             } else {
                 if (Peek(at + 2) != '>') Refuse(at, Rule::kSyntax, "\"--\" may not stand inside a comment");
                 return at + 3;
-            }
-        }
-    }
-
-    // [16] PI, whose target may not be "xml" in any case (the XML declaration stands first).
-    const char* Instruction(const char* at) {
-        const char* target = at + 2;
-        at = Name(target, "the processing instruction's target");
-        if (name_.size() == 3 && (name_[0] | 0x20) == 'x' && (name_[1] | 0x20) == 'm' &&
-            (name_[2] | 0x20) == 'l') {
-            Refuse(target, Rule::kDeclaration,
-                   "an XML declaration may stand only at the start of the document");
-        }
-        if (StartsWith(at, end_, "?>")) return at + 2;
-        at = RequiredSpace(at, "after the processing instruction's target");
-        for (;;) {
-            at = SkipPlain(at, end_, kInstructionStops);
-            if (at == end_) Refuse(at, Rule::kSyntax, "the processing instruction needs its \"?>\"");
-            if (*at != '?') {
-                at = CheckedCharacter(at, end_);
-            } else if (Peek(at + 1) == '>') {
-                return at + 2;
-            } else {
-                ++at;
             }
         }
     }

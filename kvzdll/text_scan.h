@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "xml_names.h"
@@ -76,6 +77,12 @@ inline const char* SkipPlain(const char* at, const char* end, const StopBytes& s
 #endif
     while (at < end && !stops.stops[static_cast<unsigned char>(*at)]) ++at;
     return at;
+}
+
+// Whether the bytes from at, before end, start with prefix.
+inline bool StartsWith(const char* at, const char* end, std::string_view prefix) {
+    return static_cast<std::size_t>(end - at) >= prefix.size() &&
+           std::memcmp(at, prefix.data(), prefix.size()) == 0;
 }
 
 // The first byte from at that is no whitespace ([3] S), or end. Byte by byte: runs are short,

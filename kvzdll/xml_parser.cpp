@@ -10,25 +10,17 @@
 #include <unordered_set>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "character_reference.h"
 #include "dtd.h"
 #include "failure.h"
 #include "markup_name.h"
 #include "not_well_formed.h"
+#include "processing_instruction.h"
 #include "text_scan.h"
 #include "xml_names.h"
 
 namespace kvzdll {
 namespace {
-
-bool StartsWith(const char* at, const char* end, std::string_view prefix) {
-    return static_cast<std::size_t>(end - at) >= prefix.size() &&
-           std::memcmp(at, prefix.data(), prefix.size()) == 0;
-}
 
 // Whether the size bytes at a and b are the same: a name against the one it must repeat, most
 // of them a few bytes long, compared in two overlapping words rather than by a call.
@@ -491,36 +483,11 @@ private:
         }
     }
 
-    // [16] PI, whose target is not "xml" in any case ([17] PITarget).
+    // [16] PI, kept where it stands.
     const char* Instruction(const char* at, const char* end) {
-        const std::string_view target = ReadName(at + 2, end, "the processing instruction's target");
-        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
-            (target[2] | 0x20) == 'l') {
-            Refuse(at, Rule::kSyntax,
-                   target == "xml" ? "the XML declaration may stand only at the very start"
-                                   : "the processing instruction target " + Quoted(target) + " is reserved");
-        }
-        at = target.data() + target.size();
-        const char* data = SkipSpace(at, end);
-        if (data == at && !StartsWith(at, end, "?>")) {
-            Refuse(at, Rule::kSyntax,
-                   "whitespace or \"?>\" expected after the processing instruction's target");
-        }
-        at = data;
-        for (;;) {
-            at = SkipPlain(at, end, kInstructionStops);
-            if (at == end)
-                Refuse(target.data() - 2, Rule::kSyntax, "the processing instruction is not closed");
-            if (*at == '?') {
-                if (at + 1 < end && at[1] == '>') {
-                    tree_.AddInstruction(target, {data, static_cast<std::size_t>(at - data)});
-                    return at + 2;
-                }
-                ++at;
-                continue;
-            }
-            at = CheckedCharacter(at, end);
-        }
+        const ProcessingInstruction instruction = ReadProcessingInstruction(at, end);
+        tree_.AddInstruction(instruction.target, instruction.data);
+        return instruction.end;
     }
 
     // [18] CDSect.

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "<!DOCTYPE a [<!NOTATION n PUBLIC 'p'><!NOTATION o PUBLIC 'p' 's'>"
                  "<!NOTATION s SYSTEM 's'>]>"},
         Accepted{"commentsAndInstructions", "<!DOCTYPE a [<!-- - x --><?t d?><?xmlx?><?t?>]>"},
+        // An instruction's data ends at "?>" only: '>' and what looks like markup are its own.
+        Accepted{"instructionHoldingMarkup", "<!DOCTYPE a [<?t >]><e/>?><?t\n>?>]>"},
         Accepted{"fifthEditionNames", "<!DOCTYPE \xE1\xB4\x80 [<!ELEMENT \xE1\xB4\x80 ANY>]>"},
         Accepted{"parameterEntityBetweenDeclarations",
                  "<!DOCTYPE a [<!ENTITY % p '<!ELEMENT a ANY><!ENTITY &#37; q \"\">&#37;q;'>%p; %p;]>"},
@@ -167,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"invalidUtf8InComment", "<!DOCTYPE a [<!-- \xC3( -->]>", Rule::kEncoding, "\xC3("},
         Refused{"doubleHyphenInComment", "<!DOCTYPE a [<!-- a--b -->]>", Rule::kSyntax, "--b"},
         Refused{"commentEndingInHyphen", "<!DOCTYPE a [<!-- a --->]>", Rule::kSyntax, "--->"},
-        Refused{"xmlTarget", "<!DOCTYPE a [<?XmL v?>]>", Rule::kDeclaration, "XmL"},
+        Refused{"xmlTarget", "<!DOCTYPE a [<?XmL v?>]>", Rule::kSyntax, "<?XmL"},
         Refused{"parameterNdata", "<!DOCTYPE a [<!ENTITY % p SYSTEM 's' NDATA n>]>", Rule::kDeclaration,
                 "NDATA"},
         Refused{"noSpaceAfterPercent", "<!DOCTYPE a [<!ENTITY %p 'x'>]>", Rule::kSyntax, "p 'x'"},
