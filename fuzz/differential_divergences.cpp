@@ -153,6 +153,21 @@ bool DefaultAfterUnreadEntity(const Disagreement& found) {
            found.libxml2Value && HasParameterEntityReference(found.input) && !DeclaresStandalone(found.input);
 }
 
+// libxml2 reported a reference to a parameter entity that nothing declares, and the input declares
+// a parameter entity after the first reference to one: libxml2 reads that declaration's text where
+// it is referenced.
+bool EntityAfterUnreadEntity(const Disagreement& found) {
+    if (!OnlyKvzAccepted(found) || !found.libxml2.Reported(XML_WAR_UNDECLARED_ENTITY) ||
+        DeclaresStandalone(found.input))
+        return false;
+    static const std::regex kReference("%[^%;\\s\"']+;");
+    static const std::regex kDeclaration("<!ENTITY[ \t\r\n]+%");
+    const std::string text = WithoutCommentsAndInstructions(found.input);
+    std::smatch reference;
+    if (!std::regex_search(text, reference, kReference)) return false;
+    return std::regex_search(text.begin() + reference.position(0), text.end(), kDeclaration);
+}
+
 // KVZ gives a CR where libxml2 gives a LF, and the input has a character reference that could be
 // one.
 bool CarriageReturnFromReference(const Disagreement& found) {
@@ -286,6 +301,15 @@ bool PredefinedEntityRedeclared(const Disagreement& found) {
            std::regex_search(found.input.begin(), found.input.end(), kDeclaration);
 }
 
+// "NDATA" and whitespace end an entity declaration with no notation's name after them.
+bool NotationNameMissing(const Disagreement& found) {
+    static const std::regex kNoName(R"([ \t\r\n]NDATA[ \t\r\n]+>)");
+    const std::string declarations = WithoutCommentsAndInstructions(found.input);
+    return found.libxml2.accepted && !found.kvzAccepted &&
+           found.kvzError.find("more must follow after \"NDATA\"") != std::string::npos &&
+           std::regex_search(declarations, kNoName);
+}
+
 // libxml2 reads names by its namespace rules (XML_NS_ERR_QNAME) and stops at one that they refuse.
 bool ColonNameRefused(const Disagreement& found) {
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_NS_ERR_QNAME);
@@ -390,6 +414,15 @@ const std::vector<Divergence>& KnownDivergences() {
          "<!DOCTYPE a [<!ENTITY % e SYSTEM 'e.ent'>%e;<!ATTLIST a x CDATA 'v'>]><a/>",
          true,
          {{{}, "x", std::nullopt}}},
+        {"NoEntitiesAfterUnreadParameterEntity",
+         "XML 1.0 5.1: after a reference to a parameter entity that it does not read, a non-validating "
+         "processor must not process entity declarations; libxml2 reads a parameter entity declared after "
+         "one that nothing declares, and refuses what its text holds",
+         EntityAfterUnreadEntity,
+         "a",
+         "<!DOCTYPE a SYSTEM 'a.dtd' [%u;<!ENTITY % p '<!ELEMENT a'>%p;]><a/>",
+         true,
+         {}},
         {"CarriageReturnByReference",
          "XML 1.0 2.11 and 4.5: a CR written as a character reference is character data, not a line end "
          "to normalise; libxml2 turns the one that reaches content through an entity into LF",
@@ -549,6 +582,14 @@ const std::vector<Divergence>& KnownDivergences() {
          PredefinedEntityRedeclared,
          "foo",
          "<!DOCTYPE foo [<!ENTITY gt '='>]><foo>]]&gt;</foo>",
+         false,
+         {}},
+        {"NotationNameAfterNdata",
+         "XML 1.0 [76] NDataDecl: S 'NDATA' S Name, the notation's name required; libxml2 takes 'NDATA' and "
+         "whitespace before the '>' for a whole declaration",
+         NotationNameMissing,
+         "doc",
+         "<!DOCTYPE doc [<!NOTATION n SYSTEM 'x'><!ENTITY e SYSTEM 'e.bin' NDATA  >]><doc/>",
          false,
          {}},
         {"ColonsInElementNames",
