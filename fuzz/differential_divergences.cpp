@@ -281,6 +281,23 @@ bool InvalidByteInItsEncoding(const Disagreement& found) {
            std::regex_search(found.kvzError, name, kRefusal) && !std::regex_match(name[1].str(), kOwn);
 }
 
+// KVZ refused an XML declaration that holds a byte above 0x7F and names an encoding that libxml2
+// reads through iconv (any but UTF-8 and UTF-16), which stops at that byte.
+bool InvalidByteInDeclaration(const Disagreement& found) {
+    static const std::regex kEncoding(
+        R"(^<\?xml[ \t\r\n][^>]*encoding[ \t\r\n]*=[ \t\r\n]*["']([^"']*)["'])");
+    static const std::regex kOwn("utf-?(8|16(be|le)?)", std::regex::icase);
+    if (!found.libxml2.accepted || found.kvzAccepted ||
+        found.kvzError.find("the XML declaration holds something it may not") == std::string::npos)
+        return false;
+    const std::string_view declaration = found.input.substr(0, found.input.find("?>"));
+    const bool beyondAscii = std::any_of(declaration.begin(), declaration.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+    std::match_results<std::string_view::const_iterator> name;
+    return beyondAscii && std::regex_search(declaration.begin(), declaration.end(), name, kEncoding) &&
+           !std::regex_match(name[1].str(), kOwn);
+}
+
 // libxml2 reads a '[' after the '>' that ended the declaration as its internal subset.
 bool SubsetAfterDoctype(const Disagreement& found) {
     static const std::regex kClosedThenSubset(R"(<!DOCTYPE[ \t\r\n]+[^ \t\r\n>\[]+[^>\[]*>[ \t\r\n]*\[)");
@@ -556,6 +573,15 @@ const std::vector<Divergence>& KnownDivergences() {
          InvalidByteInItsEncoding,
          "doc",
          "<?xml version='1.0' encoding='utf-7'?><doc/>\xC3",
+         false,
+         {}},
+        {"InvalidByteInTheDeclaration",
+         "XML 1.0 [23] XMLDecl: the declaration holds only its pseudo-attributes, and a byte above 0x7F "
+         "there is none of them (nor legal in the encoding it names, 4.3.3); libxml2, decoding it through "
+         "iconv, stops at that byte and accepts the document",
+         InvalidByteInDeclaration,
+         "doc",
+         "<?xml version='1.0' encoding='UTF8-' \xEBstandalone='yes'?><doc/>",
          false,
          {}},
         {"NoSubsetAfterTheDoctypeEnds",
