@@ -32,17 +32,39 @@ std::regex Around(std::string_view before, const std::string& name, std::string_
 }
 
 // The input without its comments and processing instructions, which can hold what looks like
-// markup.
+// markup. The literals of a declaration and CDATA sections are kept whole: they can hold what looks
+// like a comment.
 std::string WithoutCommentsAndInstructions(std::string_view input) {
+    constexpr auto npos = std::string_view::npos;
     std::string text;
-    for (std::size_t at = 0; at < input.size();) {
-        const std::size_t comment = input.find("<!--", at);
-        const std::size_t instruction = input.find("<?", at);
-        const std::size_t start = std::min(comment, instruction);
-        text += input.substr(at, start == std::string_view::npos ? start : start - at);
-        if (start == std::string_view::npos) break;
-        const std::size_t end = start == comment ? input.find("-->", start + 4) : input.find("?>", start + 2);
-        at = end == std::string_view::npos ? input.size() : end + (start == comment ? 3 : 2);
+    std::size_t at = 0;
+    const auto skipPast = [&](std::string_view end, std::size_t from) {
+        const std::size_t found = input.find(end, from);
+        return found == npos ? input.size() : found + end.size();
+    };
+    while (at < input.size()) {
+        const std::string_view rest = input.substr(at);
+        if (rest.starts_with("<!--")) {
+            at = skipPast("-->", at + 4);
+        } else if (rest.starts_with("<?")) {
+            at = skipPast("?>", at + 2);
+        } else if (rest.starts_with("<![CDATA[")) {
+            const std::size_t end = skipPast("]]>", at);
+            text += input.substr(at, end - at);
+            at = end;
+        } else if (rest.starts_with("<!")) {
+            // A declaration, to its '>' or to the '[' of an internal subset, its literals skipped.
+            std::size_t end = at + 2;
+            while (end < input.size() && input[end] != '>' && input[end] != '[') {
+                end = input[end] == '"' || input[end] == '\'' ? skipPast(input.substr(end, 1), end + 1)
+                                                              : end + 1;
+            }
+            end = std::min(end + 1, input.size());
+            text += input.substr(at, end - at);
+            at = end;
+        } else {
+            text += input[at++];
+        }
     }
     return text;
 }
@@ -166,6 +188,15 @@ bool EntityAfterUnreadEntity(const Disagreement& found) {
     std::smatch reference;
     if (!std::regex_search(text, reference, kReference)) return false;
     return std::regex_search(text.begin() + reference.position(0), text.end(), kDeclaration);
+}
+
+// libxml2 gives up on a character reference of more than ten digits, leading zeros counted.
+bool LongCharacterReference(const Disagreement& found) {
+    static const std::regex kLong("&#(x[0-9a-fA-F]{11,}|[0-9]{11,});");
+    return OnlyKvzAccepted(found) &&
+           (found.libxml2.Reported(XML_ERR_INVALID_HEX_CHARREF) ||
+            found.libxml2.Reported(XML_ERR_INVALID_DEC_CHARREF)) &&
+           std::regex_search(found.input.begin(), found.input.end(), kLong);
 }
 
 // KVZ gives a CR where libxml2 gives a LF, and the input has a character reference that could be
@@ -440,6 +471,17 @@ const std::vector<Divergence>& KnownDivergences() {
          "<!DOCTYPE a SYSTEM 'a.dtd' [%u;<!ENTITY % p '<!ELEMENT a'>%p;]><a/>",
          true,
          {}},
+        {"CharacterReferenceOfAnyLength",
+         "XML 1.0 [66] CharRef: '&#x' [0-9a-fA-F]+ ';' or '&#' [0-9]+ ';', of any length, leading zeros "
+         "included; libxml2 refuses one of more than ten digits",
+         LongCharacterReference,
+         "r",
+         "<r>&#x00000000FFF;&#000000000065;</r>",
+         true,
+         {{{},
+           "",
+           "\xE0\xBF\xBF"
+           "A"}}},
         {"CarriageReturnByReference",
          "XML 1.0 2.11 and 4.5: a CR written as a character reference is character data, not a line end "
          "to normalise; libxml2 turns the one that reaches content through an entity into LF",
