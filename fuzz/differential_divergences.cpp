@@ -190,12 +190,11 @@ bool EntityAfterUnreadEntity(const Disagreement& found) {
     return std::regex_search(text.begin() + reference.position(0), text.end(), kDeclaration);
 }
 
-// libxml2 gives up on a character reference of more than ten digits, leading zeros counted.
+// libxml2 gives up on a hexadecimal character reference of more than ten digits, leading zeros
+// counted.
 bool LongCharacterReference(const Disagreement& found) {
-    static const std::regex kLong("&#(x[0-9a-fA-F]{11,}|[0-9]{11,});");
-    return OnlyKvzAccepted(found) &&
-           (found.libxml2.Reported(XML_ERR_INVALID_HEX_CHARREF) ||
-            found.libxml2.Reported(XML_ERR_INVALID_DEC_CHARREF)) &&
+    static const std::regex kLong("&#x[0-9a-fA-F]{11,};");
+    return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INVALID_HEX_CHARREF) &&
            std::regex_search(found.input.begin(), found.input.end(), kLong);
 }
 
@@ -472,16 +471,13 @@ const std::vector<Divergence>& KnownDivergences() {
          true,
          {}},
         {"CharacterReferenceOfAnyLength",
-         "XML 1.0 [66] CharRef: '&#x' [0-9a-fA-F]+ ';' or '&#' [0-9]+ ';', of any length, leading zeros "
-         "included; libxml2 refuses one of more than ten digits",
+         "XML 1.0 [66] CharRef: '&#x' [0-9a-fA-F]+ ';', of any length, leading zeros included; libxml2 "
+         "refuses one of more than ten digits",
          LongCharacterReference,
          "r",
-         "<r>&#x00000000FFF;&#000000000065;</r>",
+         "<r>&#x00000000FFF;</r>",
          true,
-         {{{},
-           "",
-           "\xE0\xBF\xBF"
-           "A"}}},
+         {{{}, "", "\xE0\xBF\xBF"}}},
         {"CarriageReturnByReference",
          "XML 1.0 2.11 and 4.5: a CR written as a character reference is character data, not a line end "
          "to normalise; libxml2 turns the one that reaches content through an entity into LF",

@@ -10,7 +10,8 @@ ProcessingInstruction ReadProcessingInstruction(const char* at, const char* end)
     const std::string_view target = ReadName(at + 2, end, "the processing instruction's target");
     if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
         (target[2] | 0x20) == 'l') {
-        if (target == "xml") Refuse(at, Rule::kSyntax, "the XML declaration may stand only at the very start");
+        if (target == "xml")
+            Refuse(at, Rule::kSyntax, "the XML declaration may stand only at the very start");
         RefuseNamed(at, Rule::kSyntax, "the processing instruction target ", target, " is reserved");
     }
     const char* const afterTarget = target.data() + target.size();
