@@ -35,12 +35,12 @@ std::regex Around(std::string_view before, const std::string& name, std::string_
 // markup. The literals of a declaration and CDATA sections are kept whole: they can hold what looks
 // like a comment.
 std::string WithoutCommentsAndInstructions(std::string_view input) {
-    constexpr auto npos = std::string_view::npos;
+    constexpr auto kNotFound = std::string_view::npos;
     std::string text;
     std::size_t at = 0;
     const auto skipPast = [&](std::string_view end, std::size_t from) {
         const std::size_t found = input.find(end, from);
-        return found == npos ? input.size() : found + end.size();
+        return found == kNotFound ? input.size() : found + end.size();
     };
     while (at < input.size()) {
         const std::string_view rest = input.substr(at);
