@@ -328,6 +328,14 @@ bool InvalidByteInDeclaration(const Disagreement& found) {
            !std::regex_match(name[1].str(), kOwn);
 }
 
+// KVZ refused an XML declaration whose standalone follows the quote before it with no whitespace.
+bool StandaloneWithoutSpace(const Disagreement& found) {
+    static const std::regex kNoSpace(R"(^(\xEF\xBB\xBF)?<\?xml[ \t\r\n][^>]*["']standalone[ \t\r\n]*=)");
+    return found.libxml2.accepted && !found.kvzAccepted &&
+           found.kvzError.find("the XML declaration holds something it may not") != std::string::npos &&
+           std::regex_search(found.input.begin(), found.input.end(), kNoSpace);
+}
+
 // libxml2 reads a '[' after the '>' that ended the declaration as its internal subset.
 bool SubsetAfterDoctype(const Disagreement& found) {
     static const std::regex kClosedThenSubset(R"(<!DOCTYPE[ \t\r\n]+[^ \t\r\n>\[]+[^>\[]*>[ \t\r\n]*\[)");
@@ -620,6 +628,14 @@ const std::vector<Divergence>& KnownDivergences() {
          InvalidByteInDeclaration,
          "doc",
          "<?xml version='1.0' encoding='UTF8-' \xEBstandalone='yes'?><doc/>",
+         false,
+         {}},
+        {"SpaceBeforeStandalone",
+         "XML 1.0 [32] SDDecl: S 'standalone' Eq ..., whitespace before it; libxml2 reads it right after "
+         "the quote that ends the encoding",
+         StandaloneWithoutSpace,
+         "foo",
+         "<?xml version='1.0' encoding='utf-8'standalone='yes'?><foo/>",
          false,
          {}},
         {"NoSubsetAfterTheDoctypeEnds",
