@@ -170,7 +170,7 @@ private:
     bool Start(NodeId node, std::size_t depth) {
         switch (tree_.Kind(node)) {
             case NodeKind::kElement: return Open(node, depth);
-            case NodeKind::kText: Text(tree_.Value(node)); return false;
+            case NodeKind::kText: Text(node); return false;
             case NodeKind::kComment:
                 if (!inline_) NewLine(depth);
                 out_.Put("<!--");
@@ -246,13 +246,19 @@ private:
         }
     }
 
-    void Text(std::string_view value) {
+    void Text(NodeId piece) {
+        std::string_view value = tree_.Value(piece);
         if (value.empty()) return;
-        if (std::all_of(value.begin(), value.end(), IsXmlSpace)) {
-            // The parser drops whitespace-only text unless something in it is not whitespace.
+        // The reader holds whitespace written as such back as indentation until something in its
+        // element is no whitespace: a piece of whitespace alone starts with a reference, unless
+        // the text written last is its element's, which the reader has taken as text already.
+        // Written so, a document read back writes the same bytes again.
+        const NodeId element = tree_.Parent(piece);
+        if (element != lastTextOf_ && std::all_of(value.begin(), value.end(), IsXmlSpace)) {
             out_.Put(ReferenceFor(value.front()));
             value.remove_prefix(1);
         }
+        lastTextOf_ = element;
         Escape(value, kInText);
     }
 
@@ -273,6 +279,7 @@ private:
     Output out_;
     bool inline_ = false;
     std::size_t inlineDepth_ = 0;  // the depth of the element whose content is inline
+    NodeId lastTextOf_ = kNoNode;  // the element whose text was written last
 };
 
 }  // namespace

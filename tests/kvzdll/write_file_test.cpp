@@ -149,6 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
                    kMarkupWritten}),
     [](const ::testing::TestParamInfo<KeptMarkup>& info) { return info.param.label; });
 
+// A value that starts with whitespace, in pieces (references, written spaces) and beside
+// groups: the first write may tidy it, and from then on a read and a write give the same bytes.
+TEST_F(KvzdllTest, WhitespaceValueReadBackWritesTheSameBytes) {
+    PutFileBytes("in.xml", "<Order>&#32;&#32;   <A>a</A> &#32;<B/>\t</Order>");
+    ASSERT_TRUE(Ok(KVZ_readFile("in.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("first.xml")));
+    ASSERT_TRUE(Ok(KVZ_readFile("first.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("second.xml")));
+    ASSERT_TRUE(Ok(KVZ_readFile("second.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_writeFile("third.xml")));
+    EXPECT_EQ(FileBytes("third.xml"), FileBytes("second.xml"));
+    EXPECT_EQ(Value("Order"), "       \t");
+}
+
 // Comments added and removed through the library are kept, and found again, as those of the file.
 TEST_F(KvzdllTest, CommentsAddedAndRemovedAreKeptThroughAWriteAndARead) {
     PutFileBytes("in.xml", kMarkupWritten);
