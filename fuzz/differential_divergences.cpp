@@ -156,9 +156,20 @@ bool ReferencesKeptAsWritten(const Disagreement& found) {
     return reachable[libxml2.size()] && kvz != libxml2;
 }
 
-bool HasParameterEntityReference(std::string_view input) {
+// A parameter-entity reference, %name;.
+const std::regex& ParameterEntityReference() {
     static const std::regex kReference("%[^%;\\s\"']+;");
-    return std::regex_search(input.begin(), input.end(), kReference);
+    return kReference;
+}
+
+bool HasParameterEntityReference(std::string_view input) {
+    return std::regex_search(input.begin(), input.end(), ParameterEntityReference());
+}
+
+// The encodings that libxml2 decodes itself rather than through iconv.
+bool DecodedByLibxml2Itself(const std::string& encoding) {
+    static const std::regex kOwn("utf-?(8|16(be|le)?)", std::regex::icase);
+    return std::regex_match(encoding, kOwn);
 }
 
 // An XML declaration is "<?xml" and whitespace: "<?xmlfoo ...?>" is a processing instruction,
@@ -182,11 +193,10 @@ bool EntityAfterUnreadEntity(const Disagreement& found) {
     if (!OnlyKvzAccepted(found) || !found.libxml2.Reported(XML_WAR_UNDECLARED_ENTITY) ||
         DeclaresStandalone(found.input))
         return false;
-    static const std::regex kReference("%[^%;\\s\"']+;");
     static const std::regex kDeclaration("<!ENTITY[ \t\r\n]+%");
     const std::string text = WithoutCommentsAndInstructions(found.input);
     std::smatch reference;
-    if (!std::regex_search(text, reference, kReference)) return false;
+    if (!std::regex_search(text, reference, ParameterEntityReference())) return false;
     return std::regex_search(text.begin() + reference.position(0), text.end(), kDeclaration);
 }
 
@@ -305,10 +315,9 @@ bool EncodingNotProcessed(const Disagreement& found) {
 // decoding there without a report. UTF-8 and UTF-16 libxml2 decodes itself, and reports.
 bool InvalidByteInItsEncoding(const Disagreement& found) {
     static const std::regex kRefusal("the bytes here are not valid ([^ ]+)$");
-    static const std::regex kOwn("utf-?(8|16(be|le)?)", std::regex::icase);
     std::smatch name;
     return found.libxml2.accepted && !found.kvzAccepted &&
-           std::regex_search(found.kvzError, name, kRefusal) && !std::regex_match(name[1].str(), kOwn);
+           std::regex_search(found.kvzError, name, kRefusal) && !DecodedByLibxml2Itself(name[1].str());
 }
 
 // KVZ refused an XML declaration that holds a byte above 0x7F and names an encoding that libxml2
@@ -316,7 +325,6 @@ bool InvalidByteInItsEncoding(const Disagreement& found) {
 bool InvalidByteInDeclaration(const Disagreement& found) {
     static const std::regex kEncoding(
         R"(^<\?xml[ \t\r\n][^>]*encoding[ \t\r\n]*=[ \t\r\n]*["']([^"']*)["'])");
-    static const std::regex kOwn("utf-?(8|16(be|le)?)", std::regex::icase);
     if (!found.libxml2.accepted || found.kvzAccepted ||
         found.kvzError.find("the XML declaration holds something it may not") == std::string::npos)
         return false;
@@ -325,7 +333,7 @@ bool InvalidByteInDeclaration(const Disagreement& found) {
                                          [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
     std::match_results<std::string_view::const_iterator> name;
     return beyondAscii && std::regex_search(declaration.begin(), declaration.end(), name, kEncoding) &&
-           !std::regex_match(name[1].str(), kOwn);
+           !DecodedByLibxml2Itself(name[1].str());
 }
 
 // KVZ refused an XML declaration whose standalone follows the quote before it with no whitespace.
