@@ -4,6 +4,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <string_view>
 
@@ -69,13 +70,63 @@ std::string WithoutCommentsAndInstructions(std::string_view input) {
     return text;
 }
 
-// The input declares name as an internal general entity, whose reference must be expanded: its
-// first declaration in the prolog, the binding one (4.2), has a literal value.
-bool DeclaredInternal(const Disagreement& found, const std::string& name) {
+// A parameter-entity reference, %name;.
+const std::regex& ParameterEntityReference() {
+    static const std::regex kReference("%[^%;\\s\"']+;");
+    return kReference;
+}
+
+bool HasParameterEntityReference(std::string_view input) {
+    return std::regex_search(input.begin(), input.end(), ParameterEntityReference());
+}
+
+// The encodings that libxml2 decodes itself rather than through iconv.
+bool DecodedByLibxml2Itself(const std::string& encoding) {
+    static const std::regex kOwn("utf-?(8|16(be|le)?)", std::regex::icase);
+    return std::regex_match(encoding, kOwn);
+}
+
+// An XML declaration is "<?xml" and whitespace: "<?xmlfoo ...?>" is a processing instruction,
+// whatever it holds.
+bool DeclaresStandalone(std::string_view input) {
+    static const std::regex kStandalone(
+        R"(^(\xEF\xBB\xBF)?<\?xml[ \t\r\n][^>]*standalone[ \t\r\n]*=[ \t\r\n]*["']yes)");
+    return std::regex_search(input.begin(), input.end(), kStandalone);
+}
+
+// The input before its root element, without comments and processing instructions.
+std::string Prolog(const Disagreement& found) {
     const std::regex rootTag = Around("<", found.libxml2.root, "[ \t\r\n/>]");
     std::string prolog = WithoutCommentsAndInstructions(found.input);
     std::smatch root;
     if (std::regex_search(prolog, root, rootTag)) prolog.resize(static_cast<std::size_t>(root.position(0)));
+    return prolog;
+}
+
+// Whether the prolog, before at, refers to a parameter entity that is not read: one whose first
+// declaration before the reference has no literal value, or that nothing declares there. In a
+// document that is not standalone, no entity declaration after it is processed (5.1).
+bool AfterUnreadParameterEntity(const Disagreement& found, const std::string& prolog, std::size_t at) {
+    if (DeclaresStandalone(found.input)) return false;
+    const auto end = prolog.begin() + static_cast<std::ptrdiff_t>(at);
+    for (std::sregex_iterator reference(prolog.begin(), end, ParameterEntityReference()), last;
+         reference != last; ++reference) {
+        const std::string name =
+            reference->str().substr(1, static_cast<std::size_t>(reference->length()) - 2);
+        const std::regex declaration = Around("<!ENTITY[ \t\r\n]+%[ \t\r\n]+", name, "[ \t\r\n]+(.)");
+        std::smatch first;
+        const auto before = prolog.begin() + reference->position();
+        if (!std::regex_search(prolog.begin(), before, first, declaration) ||
+            (first[1] != "\"" && first[1] != "'"))
+            return true;
+    }
+    return false;
+}
+
+// The input declares name as an internal general entity, whose reference must be expanded: its
+// first declaration in the prolog, the binding one (4.2), has a literal value.
+bool DeclaredInternal(const Disagreement& found, const std::string& name) {
+    const std::string prolog = Prolog(found);
     const std::regex declaration = Around("<!ENTITY[ \t\r\n]+", name, "[ \t\r\n]+(.)");
     std::smatch first;
     if (!std::regex_search(prolog, first, declaration) || (first[1] != "\"" && first[1] != "'")) return false;
@@ -88,6 +139,52 @@ bool DeclaredInternal(const Disagreement& found, const std::string& name) {
     const bool inEarlierDefault = reference < static_cast<std::size_t>(first.position(0)) &&
                                   attlist != std::string::npos && prolog.find("<!", attlist + 1) > reference;
     return !inEarlierDefault;
+}
+
+// The literal value of the first declaration of the general entity name, when that declaration
+// stands after a reference to a parameter entity that is not read, so that it is not processed,
+// and holds no reference or markup to read further; nothing otherwise.
+std::optional<std::string> UnprocessedLiteral(const Disagreement& found, const std::string& prolog,
+                                              const std::string& name) {
+    const std::regex declaration = Around("<!ENTITY[ \t\r\n]+", name, "[ \t\r\n]+([\"'])");
+    std::smatch first;
+    if (!std::regex_search(prolog, first, declaration)) return std::nullopt;
+    const auto start = static_cast<std::size_t>(first.position(0) + first.length(0));
+    const std::size_t close = prolog.find(first[1].str(), start);
+    if (close == std::string::npos) return std::nullopt;
+    std::string literal = prolog.substr(start, close - start);
+    if (literal.find_first_of("&%<") != std::string::npos ||
+        !AfterUnreadParameterEntity(found, prolog, static_cast<std::size_t>(first.position(0))))
+        return std::nullopt;
+    // In an attribute value its whitespace characters become spaces (3.3.3).
+    if (!found.attribute.empty()) {
+        std::replace_if(
+            literal.begin(), literal.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    }
+    return literal;
+}
+
+// KVZ keeps as written the references to entities declared only after an unread parameter entity,
+// where libxml2 has their text.
+bool UnprocessedEntitiesKeptAsWritten(const Disagreement& found) {
+    if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value) return false;
+    static const std::regex kReference("&([^&;#\\s]+);");
+    const std::string prolog = Prolog(found);
+    const std::string& kvz = *found.kvzValue;
+    std::string expanded;
+    bool replaced = false;
+    std::size_t from = 0;
+    for (std::sregex_iterator reference(kvz.begin(), kvz.end(), kReference), last; reference != last;
+         ++reference) {
+        const auto at = static_cast<std::size_t>(reference->position());
+        expanded += kvz.substr(from, at - from);
+        const std::optional<std::string> literal = UnprocessedLiteral(found, prolog, (*reference)[1].str());
+        expanded += literal ? *literal : reference->str();
+        replaced = replaced || literal.has_value();
+        from = at + static_cast<std::size_t>(reference->length());
+    }
+    expanded += kvz.substr(from);
+    return replaced && expanded == *found.libxml2Value;
 }
 
 // In an attribute value, the spaces next to a reference that KVZ keeps: libxml2, having dropped the
@@ -154,30 +251,6 @@ bool ReferencesKeptAsWritten(const Disagreement& found) {
     }
     skipMoved();
     return reachable[libxml2.size()] && kvz != libxml2;
-}
-
-// A parameter-entity reference, %name;.
-const std::regex& ParameterEntityReference() {
-    static const std::regex kReference("%[^%;\\s\"']+;");
-    return kReference;
-}
-
-bool HasParameterEntityReference(std::string_view input) {
-    return std::regex_search(input.begin(), input.end(), ParameterEntityReference());
-}
-
-// The encodings that libxml2 decodes itself rather than through iconv.
-bool DecodedByLibxml2Itself(const std::string& encoding) {
-    static const std::regex kOwn("utf-?(8|16(be|le)?)", std::regex::icase);
-    return std::regex_match(encoding, kOwn);
-}
-
-// An XML declaration is "<?xml" and whitespace: "<?xmlfoo ...?>" is a processing instruction,
-// whatever it holds.
-bool DeclaresStandalone(std::string_view input) {
-    static const std::regex kStandalone(
-        R"(^(\xEF\xBB\xBF)?<\?xml[ \t\r\n][^>]*standalone[ \t\r\n]*=[ \t\r\n]*["']yes)");
-    return std::regex_search(input.begin(), input.end(), kStandalone);
 }
 
 // libxml2 applied an attribute default that KVZ did not, after a parameter entity it did not read.
@@ -486,6 +559,15 @@ const std::vector<Divergence>& KnownDivergences() {
          "<!DOCTYPE a SYSTEM 'a.dtd' [%u;<!ENTITY % p '<!ELEMENT a'>%p;]><a/>",
          true,
          {}},
+        {"NoGeneralEntitiesAfterUnreadParameterEntity",
+         "XML 1.0 5.1: after a reference to a parameter entity that it does not read, a non-validating "
+         "processor must not process entity declarations, so a reference to a general entity declared "
+         "only there stays as written (4.4.3); libxml2 expands it",
+         UnprocessedEntitiesKeptAsWritten,
+         "a",
+         "<!DOCTYPE a SYSTEM 'a.dtd' [%u;<!ENTITY e 'x'>]><a>&e;</a>",
+         true,
+         {{{}, "", "&e;"}}},
         {"CharacterReferenceOfAnyLength",
          "XML 1.0 [66] CharRef: '&#x' [0-9a-fA-F]+ ';', of any length, leading zeros included; libxml2 "
          "refuses one of more than ten digits",
