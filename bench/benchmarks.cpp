@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,20 +122,44 @@ void ReadWarm(benchmark::State& state, const OrderFile& file) {
     SideBySide(state, contenders);
 }
 
-// What a click on the read button costs: the small file read and let go, many times in a row.
+// The system calls by which KVZ_readFile gets a file's bytes, and nothing else: the look at the
+// file before it is opened (no device or FIFO is opened), the open that follows no link, the
+// look at what was opened (the same file, and its size), one read, the close.
+bool SystemCallsOfARead(const char* path) {
+    struct stat looked {};
+    if (::fstatat(AT_FDCWD, path, &looked, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    const int fd = ::openat(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat opened {};
+    char bytes[4096];
+    const bool ok = ::fstat(fd, &opened) == 0 && opened.st_ino == looked.st_ino &&
+                    static_cast<std::size_t>(opened.st_size) < sizeof bytes &&
+                    ::read(fd, bytes, static_cast<std::size_t>(opened.st_size) + 1) == opened.st_size;
+    ::close(fd);
+    return ok;
+}
+
+// What a click on the read button costs: the small file read and let go, many times in a row;
+// beside the two readers, the system calls that KVZ_readFile makes alone.
 void ReadRepeated(benchmark::State& state, const OrderFile& file) {
     std::vector<Contender> contenders;
+    const auto repeated = [](std::function<bool()> read) {
+        return [read = std::move(read)] {
+            bool ok = true;
+            for (int i = 0; ok && i < kRepeatedReads; ++i) ok = read();
+            return ok;
+        };
+    };
     for (const std::string_view name : {"KVZDLL", "pugixml"}) {
         XmlLibrary* library = LibraryNamed(name);
-        contenders.push_back({std::string(name), [=] {
-                                  bool ok = true;
-                                  for (int i = 0; ok && i < kRepeatedReads; ++i) {
-                                      ok = library->Load(file.path.c_str());
-                                      library->Release();
-                                  }
+        contenders.push_back({std::string(name), repeated([=] {
+                                  const bool ok = library->Load(file.path.c_str());
+                                  library->Release();
                                   return ok;
-                              }});
+                              })});
     }
+    contenders.push_back(
+        {"system calls", repeated([path = file.path] { return SystemCallsOfARead(path.c_str()); })});
     SideBySide(state, contenders);
 }
 

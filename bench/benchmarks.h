@@ -4,7 +4,8 @@
 // of each as a counter named after it:
 // - read: KVZDLL, pugixml, libxml2, each loading the file into memory fresh from the kernel;
 // - read-warm: the same into memory that the allocator kept from the read before;
-// - read-repeated/2: KVZDLL and pugixml reading the two-item order file many times in a row;
+// - read-repeated/2: KVZDLL and pugixml reading the two-item order file many times in a row, and
+//   the system calls that KVZ_readFile makes for it alone ("system calls");
 // - read-comment, read-cjk, read-subset: KVZDLL reading the form ("KVZDLL") and the plain
 //   document of as many items ("plain"); with the subset, libxml2 and expat read it too;
 // - write: the three saving the same document loaded in each, pugixml's save made as safe as

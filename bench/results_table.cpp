@@ -169,7 +169,9 @@ void PrintRepeated(const OrderFile& file, const Results& results) {
     std::printf("\nThe two-item order file (%zu bytes) read %d times in a row\n", file.bytes, kRepeatedReads);
     std::printf("%-9s %-30s %12s %9s\n", "", "call", "us/read", "x pugixml");
     for (const auto& [contender, label] :
-         {std::pair{"KVZDLL", "KVZ_readFile"}, std::pair{"pugixml", "pugixml load_file"}}) {
+         {std::pair{"KVZDLL", "KVZ_readFile"}, std::pair{"pugixml", "pugixml load_file"},
+          // Its system calls alone: what a read that makes them can reach at most.
+          std::pair{"system calls", "KVZ_readFile's system calls"}}) {
         std::printf(
             "%-9s %-30s %12s %9s\n", "", label,
             Cell(Ratio(results.Seconds(kOperation, contender, file), kRepeatedReads / 1e6), "%.2f").c_str(),
