@@ -393,6 +393,13 @@ bool InvalidByteInItsEncoding(const Disagreement& found) {
            std::regex_search(found.kvzError, name, kRefusal) && !DecodedByLibxml2Itself(name[1].str());
 }
 
+// KVZ refused code units that are no UTF-16, a surrogate without its pair; libxml2, which decodes
+// UTF-16 itself, reports the error once the root element has ended and accepts what came before.
+bool InvalidUtf16(const Disagreement& found) {
+    static const std::regex kRefusal("the bytes here are not valid UTF-16(BE|LE)?$");
+    return found.libxml2.accepted && !found.kvzAccepted && std::regex_search(found.kvzError, kRefusal);
+}
+
 // KVZ refused an XML declaration that holds a byte above 0x7F and names an encoding that libxml2
 // reads through iconv (any but UTF-8 and UTF-16), which stops at that byte.
 bool InvalidByteInDeclaration(const Disagreement& found) {
@@ -709,6 +716,15 @@ const std::vector<Divergence>& KnownDivergences() {
          InvalidByteInItsEncoding,
          "doc",
          "<?xml version='1.0' encoding='utf-7'?><doc/>\xC3",
+         false,
+         {}},
+        {"SurrogateWithoutItsPair",
+         "XML 1.0 4.3.3: bytes that are not legal in the entity's encoding are a fatal error, here high "
+         "surrogates in UTF-16 with no low one after them, after the root element; libxml2 reports the "
+         "conversion error and accepts what came before",
+         InvalidUtf16,
+         "f",
+         Utf16Big("<f/>") + "\xDA\xDA\xDA\xDA",
          false,
          {}},
         {"InvalidByteInTheDeclaration",
