@@ -281,13 +281,17 @@ bool LongCharacterReference(const Disagreement& found) {
            std::regex_search(found.input.begin(), found.input.end(), kLong);
 }
 
-// KVZ gives a CR where libxml2 gives a LF, and the input has a character reference that could be
-// one.
+// KVZ gives a CR where libxml2 gives a line end normalised as 2.11 does (a CR and the LF after it
+// as one LF), and the input has a character reference that could be one.
 bool CarriageReturnFromReference(const Disagreement& found) {
     if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value) return false;
-    std::string asLineFeeds = *found.kvzValue;
-    std::replace(asLineFeeds.begin(), asLineFeeds.end(), '\r', '\n');
-    return asLineFeeds != *found.kvzValue && asLineFeeds == *found.libxml2Value &&
+    const std::string& kvz = *found.kvzValue;
+    std::string asLineFeeds;
+    for (std::size_t at = 0; at < kvz.size(); ++at) {
+        asLineFeeds += kvz[at] == '\r' ? '\n' : kvz[at];
+        if (kvz[at] == '\r' && at + 1 < kvz.size() && kvz[at + 1] == '\n') ++at;
+    }
+    return asLineFeeds != kvz && asLineFeeds == *found.libxml2Value &&
            found.input.find("&#") != std::string_view::npos;
 }
 
@@ -585,12 +589,13 @@ const std::vector<Divergence>& KnownDivergences() {
          {{{}, "", "\xE0\xBF\xBF"}}},
         {"CarriageReturnByReference",
          "XML 1.0 2.11 and 4.5: a CR written as a character reference is character data, not a line end "
-         "to normalise; libxml2 turns the one that reaches content through an entity into LF",
+         "to normalise; libxml2 turns the one that reaches content through an entity into LF, with the LF "
+         "after it if there is one",
          CarriageReturnFromReference,
          "a",
-         "<!DOCTYPE a [<!ENTITY e 'x&#13;y'>]><a>&e;</a>",
+         "<!DOCTYPE a [<!ENTITY e 'x&#13;y&#13;&#10;z'>]><a>&e;</a>",
          true,
-         {{{}, "", "x\ry"}}},
+         {{{}, "", "x\ry\r\nz"}}},
         {"UndeclaredParameterEntityIsValidityError",
          "XML 1.0 4.1: WFC: Entity Declared holds only without parameter entity references or with "
          "standalone='yes'; here an undeclared parameter entity breaks only VC: Entity Declared, which a "
