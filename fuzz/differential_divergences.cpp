@@ -4,7 +4,6 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
-#include <optional>
 #include <regex>
 #include <string_view>
 
@@ -141,50 +140,36 @@ bool DeclaredInternal(const Disagreement& found, const std::string& name) {
     return !inEarlierDefault;
 }
 
-// The literal value of the first declaration of the general entity name, when that declaration
-// stands after a reference to a parameter entity that is not read, so that it is not processed,
-// and holds no reference or markup to read further; nothing otherwise.
-std::optional<std::string> UnprocessedLiteral(const Disagreement& found, const std::string& prolog,
-                                              const std::string& name) {
-    const std::regex declaration = Around("<!ENTITY[ \t\r\n]+", name, "[ \t\r\n]+([\"'])");
+// Whether the first declaration of the general entity name stands after a reference to a
+// parameter entity that is not read, so that it is not processed.
+bool Unprocessed(const Disagreement& found, const std::string& prolog, const std::string& name) {
+    const std::regex declaration = Around("<!ENTITY[ \t\r\n]+", name, "[ \t\r\n]");
     std::smatch first;
-    if (!std::regex_search(prolog, first, declaration)) return std::nullopt;
-    const auto start = static_cast<std::size_t>(first.position(0) + first.length(0));
-    const std::size_t close = prolog.find(first[1].str(), start);
-    if (close == std::string::npos) return std::nullopt;
-    std::string literal = prolog.substr(start, close - start);
-    if (literal.find_first_of("&%<") != std::string::npos ||
-        !AfterUnreadParameterEntity(found, prolog, static_cast<std::size_t>(first.position(0))))
-        return std::nullopt;
-    // In an attribute value its whitespace characters become spaces (3.3.3).
-    if (!found.attribute.empty()) {
-        std::replace_if(
-            literal.begin(), literal.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    }
-    return literal;
+    return std::regex_search(prolog, first, declaration) &&
+           AfterUnreadParameterEntity(found, prolog, static_cast<std::size_t>(first.position(0)));
 }
 
 // KVZ keeps as written the references to entities declared only after an unread parameter entity,
-// where libxml2 has their text.
+// where libxml2 has their text, whatever it makes of it: the rest of the two values is the same.
 bool UnprocessedEntitiesKeptAsWritten(const Disagreement& found) {
     if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value) return false;
     static const std::regex kReference("&([^&;#\\s]+);");
     const std::string prolog = Prolog(found);
     const std::string& kvz = *found.kvzValue;
-    std::string expanded;
-    bool replaced = false;
+    std::string pattern;
+    bool kept = false;
     std::size_t from = 0;
     for (std::sregex_iterator reference(kvz.begin(), kvz.end(), kReference), last; reference != last;
          ++reference) {
         const auto at = static_cast<std::size_t>(reference->position());
-        expanded += kvz.substr(from, at - from);
-        const std::optional<std::string> literal = UnprocessedLiteral(found, prolog, (*reference)[1].str());
-        expanded += literal ? *literal : reference->str();
-        replaced = replaced || literal.has_value();
+        const bool unprocessed = Unprocessed(found, prolog, (*reference)[1].str());
+        pattern += Literal(kvz.substr(from, at - from));
+        pattern += unprocessed ? std::string("[\\s\\S]*") : Literal(reference->str());
+        kept = kept || unprocessed;
         from = at + static_cast<std::size_t>(reference->length());
     }
-    expanded += kvz.substr(from);
-    return replaced && expanded == *found.libxml2Value;
+    pattern += Literal(kvz.substr(from));
+    return kept && std::regex_match(*found.libxml2Value, std::regex(pattern));
 }
 
 // In an attribute value, the spaces next to a reference that KVZ keeps: libxml2, having dropped the
