@@ -266,18 +266,25 @@ bool LongCharacterReference(const Disagreement& found) {
            std::regex_search(found.input.begin(), found.input.end(), kLong);
 }
 
-// KVZ gives a CR where libxml2 gives a line end normalised as 2.11 does (a CR and the LF after it
-// as one LF), and the input has a character reference that could be one.
+// KVZ gives a CR where libxml2 gives a LF, and the input has a character reference that could be
+// one: libxml2 normalises the line ends of an entity's text, so a CR and a LF after it may be one
+// LF, when both came from the entity, or two.
 bool CarriageReturnFromReference(const Disagreement& found) {
     if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value) return false;
     const std::string& kvz = *found.kvzValue;
-    std::string asLineFeeds;
+    if (kvz.find('\r') == std::string::npos || found.input.find("&#") == std::string_view::npos) return false;
+    std::string pattern;
     for (std::size_t at = 0; at < kvz.size(); ++at) {
-        asLineFeeds += kvz[at] == '\r' ? '\n' : kvz[at];
-        if (kvz[at] == '\r' && at + 1 < kvz.size() && kvz[at + 1] == '\n') ++at;
+        if (kvz[at] != '\r') {
+            pattern += Literal(std::string(1, kvz[at]));
+        } else if (at + 1 < kvz.size() && kvz[at + 1] == '\n') {
+            pattern += "\n\n?";
+            ++at;
+        } else {
+            pattern += "\n";
+        }
     }
-    return asLineFeeds != kvz && asLineFeeds == *found.libxml2Value &&
-           found.input.find("&#") != std::string_view::npos;
+    return std::regex_match(*found.libxml2Value, std::regex(pattern));
 }
 
 bool UndeclaredParameterEntity(const Disagreement& found) {
@@ -574,8 +581,8 @@ const std::vector<Divergence>& KnownDivergences() {
          {{{}, "", "\xE0\xBF\xBF"}}},
         {"CarriageReturnByReference",
          "XML 1.0 2.11 and 4.5: a CR written as a character reference is character data, not a line end "
-         "to normalise; libxml2 turns the one that reaches content through an entity into LF, with the LF "
-         "after it if there is one",
+         "to normalise; libxml2 turns the one that reaches content through an entity into LF, and takes it "
+         "and a LF after it in the entity's text for one",
          CarriageReturnFromReference,
          "a",
          "<!DOCTYPE a [<!ENTITY e 'x&#13;y&#13;&#10;z'>]><a>&e;</a>",
