@@ -267,8 +267,9 @@ bool LongCharacterReference(const Disagreement& found) {
 }
 
 // KVZ gives a CR where libxml2 gives a LF, and the input has a character reference that could be
-// one: libxml2 normalises the line ends of an entity's text, so a CR and a LF after it may be one
-// LF, when both came from the entity, or two.
+// one: libxml2 normalises the line ends of an entity's text, so a CR may be a LF, and a CR and a LF
+// after it one LF, when both came from the entity; a CR written as a reference straight in the
+// content stays a CR.
 bool CarriageReturnFromReference(const Disagreement& found) {
     if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value) return false;
     const std::string& kvz = *found.kvzValue;
@@ -278,10 +279,10 @@ bool CarriageReturnFromReference(const Disagreement& found) {
         if (kvz[at] != '\r') {
             pattern += Literal(std::string(1, kvz[at]));
         } else if (at + 1 < kvz.size() && kvz[at + 1] == '\n') {
-            pattern += "\n\n?";
+            pattern += "(?:[\r\n]\n|\n)";
             ++at;
         } else {
-            pattern += "\n";
+            pattern += "[\r\n]";
         }
     }
     return std::regex_match(*found.libxml2Value, std::regex(pattern));
