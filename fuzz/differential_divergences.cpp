@@ -586,9 +586,9 @@ const std::vector<Divergence>& KnownDivergences() {
          "and a LF after it in the entity's text for one",
          CarriageReturnFromReference,
          "a",
-         "<!DOCTYPE a [<!ENTITY e 'x&#13;y&#13;&#10;z'>]><a>&e;</a>",
+         "<!DOCTYPE a [<!ENTITY e 'x&#13;y&#13;&#10;z'>]><a>&e;&#13;</a>",
          true,
-         {{{}, "", "x\ry\r\nz"}}},
+         {{{}, "", "x\ry\r\nz\r"}}},
         {"UndeclaredParameterEntityIsValidityError",
          "XML 1.0 4.1: WFC: Entity Declared holds only without parameter entity references or with "
          "standalone='yes'; here an undeclared parameter entity breaks only VC: Entity Declared, which a "
