@@ -4,6 +4,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <string_view>
 
@@ -381,20 +382,29 @@ bool EncodingNotProcessed(const Disagreement& found) {
     return false;
 }
 
-// KVZ refused bytes that are not valid in an encoding that both read through iconv; libxml2 stops
-// decoding there without a report. UTF-8 and UTF-16 libxml2 decodes itself, and reports.
-bool InvalidByteInItsEncoding(const Disagreement& found) {
+// The encoding whose bytes KVZ refused as not valid in it, where libxml2 accepted; nothing
+// otherwise.
+std::optional<std::string> RefusedAsInvalidIn(const Disagreement& found) {
     static const std::regex kRefusal("the bytes here are not valid ([^ ]+)$");
     std::smatch name;
-    return found.libxml2.accepted && !found.kvzAccepted &&
-           std::regex_search(found.kvzError, name, kRefusal) && !DecodedByLibxml2Itself(name[1].str());
+    if (!found.libxml2.accepted || found.kvzAccepted || !std::regex_search(found.kvzError, name, kRefusal))
+        return std::nullopt;
+    return name[1].str();
+}
+
+// KVZ refused bytes that are not valid in an encoding that both read through iconv; libxml2 stops
+// decoding there without a report. UTF-8 and UTF-16 libxml2 decodes itself.
+bool InvalidByteInItsEncoding(const Disagreement& found) {
+    const std::optional<std::string> encoding = RefusedAsInvalidIn(found);
+    return encoding && !DecodedByLibxml2Itself(*encoding);
 }
 
 // KVZ refused code units that are no UTF-16, a surrogate without its pair; libxml2, which decodes
 // UTF-16 itself, reports the error once the root element has ended and accepts what came before.
 bool InvalidUtf16(const Disagreement& found) {
-    static const std::regex kRefusal("the bytes here are not valid UTF-16(BE|LE)?$");
-    return found.libxml2.accepted && !found.kvzAccepted && std::regex_search(found.kvzError, kRefusal);
+    static const std::regex kUtf16("UTF-16(BE|LE)?");
+    const std::optional<std::string> encoding = RefusedAsInvalidIn(found);
+    return encoding && std::regex_match(*encoding, kUtf16);
 }
 
 // KVZ refused an XML declaration that holds a byte above 0x7F and names an encoding that libxml2
