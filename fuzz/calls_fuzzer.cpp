@@ -1,5 +1,5 @@
-// Arbitrary sequences of calls of the library's 21 entry points that do the work (every text they
-// return is released with the 22nd), with arbitrary names, values and levels, writing and
+// Arbitrary sequences of calls of the library's 27 entry points that do the work (every text they
+// return is released with the 28th), with arbitrary names, values and levels, writing and
 // reading files in a private folder; after each call, the rules that hold whatever came before it.
 //
 // Every value is taken from the input in a statement of its own: the order in which a function's
@@ -55,6 +55,12 @@ enum Operation {
     kDelGroup,
     kDelAttribute,
     kDelComment,
+    kReadAnyFile,
+    kGetFrstChild,
+    kGetNextChild,
+    kGetGroupName,
+    kGetAttCount,
+    kGetAttByPos,
     kOperations
 };
 
@@ -73,7 +79,7 @@ public:
         const auto intact = [](unsigned char byte) { return byte == kGuardByte; };
         Require(std::all_of(bytes_.begin(), bytes_.begin() + kGuard, intact) &&
                     std::all_of(bytes_.end() - kGuard, bytes_.end(), intact),
-                "getAttribute writes nothing outside its KVZ_VALUE_SIZE bytes");
+                "a call writes nothing outside its KVZ_VALUE_SIZE bytes");
     }
 
     bool HoldsOnly(unsigned char pattern) const {
@@ -227,6 +233,48 @@ private:
                 break;
             }
             case kDelComment: Outcome(KVZ_delComment(Text(value))); break;
+            case kReadAnyFile: {
+                const char* file = FileName();
+                if (Outcome(KVZ_readAnyFile(file))) {
+                    int32_t count = -1;
+                    Require(KVZ_getAttCount(&count) != 0 && count >= 0, "a document read selects its root");
+                } else if (file != nullptr) {
+                    RequireNoDocument();
+                }
+                break;
+            }
+            case kGetFrstChild: {
+                const int32_t depth = Level();
+                SelectedAny(KVZ_getFrstChild(depth), depth);
+                break;
+            }
+            case kGetNextChild: {
+                const int32_t depth = Level();
+                SelectedAny(KVZ_getNextChild(depth), depth);
+                break;
+            }
+            case kGetGroupName: {
+                const int32_t depth = Level();
+                Wrote([depth](char* name, char*) { return KVZ_getGroupName(depth, name); });
+                break;
+            }
+            case kGetAttCount: {
+                int32_t count = -1;
+                if (Outcome(KVZ_getAttCount(&count))) {
+                    Require(count >= 0, "a group has no fewer than no attributes");
+                    Require(!Wrote([count](char* name, char* attribute) {
+                        return KVZ_getAttByPos(count, name, attribute);
+                    }),
+                            "there is no attribute past the last");
+                }
+                break;
+            }
+            case kGetAttByPos: {
+                const int32_t index = Level();
+                Wrote(
+                    [index](char* name, char* attribute) { return KVZ_getAttByPos(index, name, attribute); });
+                break;
+            }
         }
     }
 
@@ -272,6 +320,27 @@ private:
     void Selected(int32_t result, const char* group, int32_t depth) {
         if (Outcome(result) || group == nullptr || depth < 0) return;
         Require(!Fetch(group).has_value(), "after a failed selection nothing is selected");
+    }
+
+    // A name-free selection fails as a named one does.
+    void SelectedAny(int32_t result, int32_t depth) {
+        if (Outcome(result) || depth < 0) return;
+        Require(!Fetch("x").has_value(), "after a failed selection nothing is selected");
+    }
+
+    // A call that writes into the two fenced buffers: nothing outside them, and nothing at all
+    // when it fails. Answers whether it succeeded.
+    template <typename Call>
+    bool Wrote(Call call) {
+        buffer_.Fill(kFirstFill);
+        other_.Fill(kFirstFill);
+        const int32_t result = call(buffer_.Value(), other_.Value());
+        buffer_.RequireGuardsIntact();
+        other_.RequireGuardsIntact();
+        if (Outcome(result)) return true;
+        Require(buffer_.HoldsOnly(kFirstFill) && other_.HoldsOnly(kFirstFill),
+                "a failed call writes nothing");
+        return false;
     }
 
     // KVZ_getAttribute through the fenced buffer: nothing outside its KVZ_VALUE_SIZE bytes touched,
@@ -323,6 +392,7 @@ private:
 
     InputBytes& input_;
     FencedBuffer buffer_;
+    FencedBuffer other_;
     std::string error_;  // what getLastError must answer
 };
 

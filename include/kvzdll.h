@@ -139,6 +139,36 @@ KVZ_API int32_t KVZ_delAttribute(const char* name);
 // none.
 KVZ_API int32_t KVZ_delComment(const char* text);
 
+// Version node KVZDLL_1.3: walking a document without knowing its names. Each one fails as its
+// siblings above do: without a document, with nothing selected where it looks, with a null
+// pointer or with a negative level or position, and then changes nothing; a selection that
+// finds nothing leaves nothing selected at its level or deeper, as KVZ_getFrstGroup does.
+//
+// After a read fails (KVZ_readFile or KVZ_readAnyFile), the last error takes one of three forms,
+// which stay from release to release: "\"FILE\" line LINE, column COLUMN: RULE: what" for a file
+// that breaks a rule of XML, RULE one of encoding, character, name, syntax, declaration,
+// reference, entity, attribute, element; "root of \"FILE\" is \"NAME\", expected \"ROOT\"" for
+// KVZ_readFile given another root; any other text says why the file could not be read.
+
+// Loads the document in fileName as KVZ_readFile does, whatever its root is called.
+KVZ_API int32_t KVZ_readAnyFile(const char* fileName);
+
+// Selects the first group at depth level whatever its name, as KVZ_getFrstGroup selects one.
+KVZ_API int32_t KVZ_getFrstChild(int32_t level);
+
+// Selects the group after the one selected at depth level whatever its name, as KVZ_getNextGroup.
+KVZ_API int32_t KVZ_getNextChild(int32_t level);
+
+// Writes into buffer the name of the group selected at depth level, as KVZ_getAttribute writes.
+KVZ_API int32_t KVZ_getGroupName(int32_t level, char* buffer);
+
+// Writes into count the number of attributes of the selected group.
+KVZ_API int32_t KVZ_getAttCount(int32_t* count);
+
+// Writes into name and value, as KVZ_getAttribute writes, the selected group's attribute at
+// position index (0 is the first, in the order of the file or as added); fails past the last.
+KVZ_API int32_t KVZ_getAttByPos(int32_t index, char* name, char* value);
+
 // Declared but not provided: known to callers of the library, but not provided by this one, so
 // left out of its exports, which the build takes from the declarations above this line. Declared
 // so that a call fails at run time, when it is looked up, rather than going unnoticed (and a

@@ -17,8 +17,8 @@ class Document {
 public:
     // Starts a new document with the root group root, selected.
     void Create(const char* root);
-    // Loads fileName, whose root group must be root, and selects the root. After a failure
-    // there is no document.
+    // Loads fileName, whose root group must be root (any when it is null), and selects the root.
+    // After a failure there is no document.
     void Read(const char* fileName, const char* root);
     void Write(const char* fileName) const;
     // Drops the document and the selection; there is then no document.
@@ -56,6 +56,13 @@ public:
     // Copies the group's text (name is its own name) or the value of its attribute name into
     // buffer, with a NUL when there is room; a value longer than capacity is refused.
     void Get(const char* name, char* buffer, std::size_t capacity) const;
+    // Walking without names (document_walk.cpp): selections whatever the name, as SelectFirst
+    // and SelectNext select; the name selected at level; the attributes by position.
+    void SelectFirstChild(int32_t level);
+    void SelectNextChild(int32_t level);
+    void GetName(int32_t level, char* buffer, std::size_t capacity) const;
+    std::size_t AttributeCount() const;
+    void GetAttribute(int32_t index, char* name, char* value, std::size_t capacity) const;
 
 private:
     // The level of a selection, once there is a document to select in and level is not negative.
@@ -68,6 +75,8 @@ private:
     // The first or last group called name among the children of the group selected at depth - 1.
     NodeId EndAt(const char* name, std::size_t depth, bool last) const;
     NodeId NextAt(const char* name, std::size_t depth) const;
+    NodeId FirstChildAt(const char* name, std::size_t depth) const;
+    NodeId NextChildAt(const char* name, std::size_t depth) const;
     void SelectAt(std::size_t depth, NodeId found);
     void ForgetFrom(std::size_t depth) noexcept;
     // The group the put and get calls act on.

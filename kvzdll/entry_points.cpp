@@ -142,6 +142,39 @@ int32_t KVZ_reset(void) {
     return Run([] { document.Reset(); });
 }
 
+int32_t KVZ_readAnyFile(const char* fileName) {
+    return Run([&] { document.Read(Required(fileName, "the file name"), nullptr); });
+}
+
+int32_t KVZ_getFrstChild(int32_t level) {
+    return Run([&] { document.SelectFirstChild(level); });
+}
+
+int32_t KVZ_getNextChild(int32_t level) {
+    return Run([&] { document.SelectNextChild(level); });
+}
+
+int32_t KVZ_getGroupName(int32_t level, char* buffer) {
+    return Run([&] { document.GetName(level, Required(buffer, "the name buffer"), KVZ_VALUE_SIZE); });
+}
+
+int32_t KVZ_getAttCount(int32_t* count) {
+    return Run([&] {
+        int32_t* answer = Required(count, "the count");
+        const std::size_t attributes = document.AttributeCount();
+        if (attributes > INT32_MAX)
+            throw kvzdll::Failure("the selected group has more than 2^31 - 1 attributes");
+        *answer = static_cast<int32_t>(attributes);
+    });
+}
+
+int32_t KVZ_getAttByPos(int32_t index, char* name, char* value) {
+    return Run([&] {
+        document.GetAttribute(index, Required(name, "the name buffer"), Required(value, "the value buffer"),
+                              KVZ_VALUE_SIZE);
+    });
+}
+
 char* KVZ_getLastError(void) {
     const std::lock_guard lock(callLock);
     return Shared(lastError);

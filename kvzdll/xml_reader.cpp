@@ -27,7 +27,7 @@ void ReadDocument(Tree& tree, const char* fileName, const char* root) {
         } catch (const NotWellFormed& error) {
             FailOnRule(fileName, std::string_view(text, size), error);
         }
-        if (name != root) {
+        if (root != nullptr && name != root) {
             throw Failure("root of " + Quoted(fileName) + " is " + Quoted(name) + ", expected " +
                           Quoted(root));
         }

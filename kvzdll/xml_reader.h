@@ -5,7 +5,8 @@
 
 namespace kvzdll {
 
-// Replaces tree with the document in fileName, whose single root element must be called root.
+// Replaces tree with the document in fileName, whose single root element must be called root
+// when root is not null.
 // Throws Failure naming the file and what is wrong; tree is then empty.
 void ReadDocument(Tree& tree, const char* fileName, const char* root);
 

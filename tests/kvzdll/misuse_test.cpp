@@ -113,8 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
                "the file name is missing (null pointer)"},
         Misuse{"readFileRoot", [] { return KVZ_readFile("Qarvex.xml", nullptr); },
                "the root name is missing (null pointer)"},
-        Misuse{"writeFile", [] { return KVZ_writeFile(nullptr); },
-               "the file name is missing (null pointer)"}),
+        Misuse{"writeFile", [] { return KVZ_writeFile(nullptr); }, "the file name is missing (null pointer)"},
+        Misuse{"readAnyFile", [] { return KVZ_readAnyFile(nullptr); },
+               "the file name is missing (null pointer)"},
+        Misuse{"getGroupName", [] { return KVZ_getGroupName(0, nullptr); },
+               "the name buffer is missing (null pointer)"},
+        Misuse{"getAttCount", [] { return KVZ_getAttCount(nullptr); }, "the count is missing (null pointer)"},
+        Misuse{"getAttByPosName",
+               [] { return KVZ_getAttByPos(0, nullptr, std::array<char, KVZ_VALUE_SIZE>{}.data()); },
+               "the name buffer is missing (null pointer)"},
+        Misuse{"getAttByPosValue",
+               [] { return KVZ_getAttByPos(0, std::array<char, KVZ_VALUE_SIZE>{}.data(), nullptr); },
+               "the value buffer is missing (null pointer)"}),
     [](const ::testing::TestParamInfo<Misuse>& info) { return info.param.label; });
 
 class NoDocumentTest : public KvzdllTest, public ::testing::WithParamInterface<Misuse> {};
@@ -144,7 +154,24 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"delAttribute", [] { return KVZ_delAttribute("a"); }, "no document is open"},
         Misuse{"delComment", [] { return KVZ_delComment("x"); }, "no document is open"},
         Misuse{"writeFile", [] { return KVZ_writeFile("Qarvex.xml"); },
-               "no document to write to \"Qarvex.xml\""}),
+               "no document to write to \"Qarvex.xml\""},
+        Misuse{"getFrstChild", [] { return KVZ_getFrstChild(0); }, "no document to select a group in"},
+        Misuse{"getNextChild", [] { return KVZ_getNextChild(0); }, "no document to select a group in"},
+        Misuse{"getGroupName", [] { return KVZ_getGroupName(0, std::array<char, KVZ_VALUE_SIZE>{}.data()); },
+               "no document is open"},
+        Misuse{"getAttCount",
+               [] {
+                   int32_t count = 0;
+                   return KVZ_getAttCount(&count);
+               },
+               "no document is open"},
+        Misuse{"getAttByPos",
+               [] {
+                   std::array<char, KVZ_VALUE_SIZE> name{};
+                   std::array<char, KVZ_VALUE_SIZE> value{};
+                   return KVZ_getAttByPos(0, name.data(), value.data());
+               },
+               "no document is open"}),
     [](const ::testing::TestParamInfo<Misuse>& info) { return info.param.label; });
 
 }  // namespace

@@ -49,6 +49,31 @@ int32_t KVZ_getAttribute(const char* name, char* buffer) {
     std::memcpy(buffer, value.data(), std::min<std::size_t>(value.size(), KVZ_VALUE_SIZE));
     return answer;
 }
+int32_t KVZ_readAnyFile(const char* fileName) {
+    return recorder::Record("KVZ_readAnyFile", {Quoted(fileName)});
+}
+int32_t KVZ_getFrstChild(int32_t level) {
+    return recorder::Record("KVZ_getFrstChild", {std::to_string(level)});
+}
+int32_t KVZ_getNextChild(int32_t level) {
+    return recorder::Record("KVZ_getNextChild", {std::to_string(level)});
+}
+int32_t KVZ_getGroupName(int32_t level, char* buffer) {
+    const int32_t answer = recorder::Record("KVZ_getGroupName", {std::to_string(level)});
+    if (buffer != nullptr) *buffer = '\0';
+    return answer;
+}
+int32_t KVZ_getAttCount(int32_t* count) {
+    const int32_t answer = recorder::Record("KVZ_getAttCount", {});
+    if (count != nullptr) *count = 0;
+    return answer;
+}
+int32_t KVZ_getAttByPos(int32_t index, char* name, char* value) {
+    const int32_t answer = recorder::Record("KVZ_getAttByPos", {std::to_string(index)});
+    if (name != nullptr) *name = '\0';
+    if (value != nullptr) *value = '\0';
+    return answer;
+}
 int32_t KVZ_readFile(const char* fileName, const char* root) {
     return recorder::Record("KVZ_readFile", {Quoted(fileName), Quoted(root)});
 }
