@@ -104,7 +104,7 @@ check-format: deps
 # clang-tidy's checks (.clang-tidy) on the program and the libraries, and its naming scheme on
 # the tests, the bench and the fuzzers too.
 lint: build
-	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) "$$PWD/(app|window|order|binding|libs|platform|shared_text|kvzdll|tlxdll|tests|bench|fuzz)/.*\.cpp$$" > $(BUILD)/lint.log 2>&1 \
+	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) "$$PWD/(app|window|order|binding|libs|platform|shared_text|kvzdll|kvzdll_read|tlxdll|tests|bench|fuzz)/.*\.cpp$$" > $(BUILD)/lint.log 2>&1 \
 	  && echo "lint: clean" || { grep -E -A3 "(error|warning):" $(BUILD)/lint.log; exit 1; }
 
 clean:
