@@ -65,11 +65,13 @@ fuzz: deps
 	@cmake --build --preset fuzz -j$(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_SEEDS)
 
-# The XML libraries side by side and the start-up time, on this machine: docs/performance.md.
+# The XML libraries side by side, the start-up time, and kvzdll-read beside xmllint and xmlwf as
+# whole processes, on this machine: docs/performance.md.
 bench: build
 	@status=0; \
 	$(BUILD)/bench/xml_bench || status=1; \
 	bench/startup.sh $(BUILD)/bin/qarvex $(BUILD)/bench/bare_window $(BUILD)/bench/time_to_map || status=1; \
+	bench/read_command.sh $(BUILD)/bin/kvzdll-read $(BUILD)/bench/order_file || status=1; \
 	exit $$status
 
 # The Debian package, in build-package/package/, built as Debian builds its packages: with the
