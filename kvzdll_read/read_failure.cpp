@@ -25,7 +25,10 @@ bool Take(std::string_view& text, std::string_view prefix) {
     return true;
 }
 
-std::string Quoted(std::string_view fileName) { return "\"" + std::string(fileName) + "\""; }
+// Takes fileName in double quotes, the way the library names a file, off text.
+bool TakeQuoted(std::string_view& text, std::string_view fileName) {
+    return Take(text, "\"") && Take(text, fileName) && Take(text, "\"");
+}
 
 }  // namespace
 
@@ -34,7 +37,7 @@ ReadFailure DescribeReadFailure(std::string_view fileName, std::string_view last
     std::string_view rest = lastError;
     std::string_view line;
     std::string_view column;
-    if (Take(rest, Quoted(fileName)) && Take(rest, " line ") && TakeNumber(rest, line) &&
+    if (TakeQuoted(rest, fileName) && Take(rest, " line ") && TakeNumber(rest, line) &&
         Take(rest, ", column ") && TakeNumber(rest, column) && rest.starts_with(": ")) {
         return {
             kRefused,
@@ -43,7 +46,7 @@ ReadFailure DescribeReadFailure(std::string_view fileName, std::string_view last
     }
     // "root of \"FILE\" is \"NAME\", expected \"ROOT\"": well-formed, but not the document asked for.
     rest = lastError;
-    const bool otherRoot = Take(rest, "root of ") && Take(rest, Quoted(fileName)) && rest.starts_with(" is ");
+    const bool otherRoot = Take(rest, "root of ") && TakeQuoted(rest, fileName) && rest.starts_with(" is ");
     return {otherRoot ? kRefused : kTrouble, std::string(lastError), false};
 }
 

@@ -197,7 +197,7 @@ TEST_F(KvzdllTest, NamesAndValuesFitTheBufferOrFail) {
 TEST_F(KvzdllTest, ReadAnyFileTakesWhicheverRootTheFileHas) {
     for (const char* root : {"Order", "x", "Shipment"}) {
         SCOPED_TRACE(root);
-        ASSERT_TRUE(PutFileBytes("any.xml", "<" + std::string(root) + " a=\"1\"/>"));
+        ASSERT_TRUE(PutFileBytes("any.xml", std::string("<").append(root).append(" a=\"1\"/>")));
         ASSERT_TRUE(Ok(KVZ_readAnyFile("any.xml")));
         char name[KVZ_VALUE_SIZE] = {};
         ASSERT_TRUE(Ok(KVZ_getGroupName(0, name)));
