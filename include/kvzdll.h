@@ -166,7 +166,8 @@ KVZ_API int32_t KVZ_getGroupName(int32_t level, char* buffer);
 KVZ_API int32_t KVZ_getAttCount(int32_t* count);
 
 // Writes into name and value, as KVZ_getAttribute writes, the selected group's attribute at
-// position index (0 is the first, in the order of the file or as added); fails past the last.
+// position index: from 0, those its file gives in their order, those its DTD supplies, then
+// those added. Fails past the last.
 KVZ_API int32_t KVZ_getAttByPos(int32_t index, char* name, char* value);
 
 // Declared but not provided: known to callers of the library, but not provided by this one, so
