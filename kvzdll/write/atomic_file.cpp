@@ -12,8 +12,8 @@
 #include <string>
 #include <system_error>
 
+#include "carried_attributes.h"
 #include "failure.h"
-#include "kept_attributes.h"
 #include "link_target.h"
 #include "system_calls.h"
 

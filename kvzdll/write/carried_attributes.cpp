@@ -1,4 +1,4 @@
-#include "kept_attributes.h"
+#include "carried_attributes.h"
 
 #include <cerrno>
 #include <string>
