@@ -6,7 +6,7 @@
 
 #include "atomic_file.h"
 #include "failure.h"
-#include "xml_names.h"
+#include "xml_characters.h"
 #include "xml_reader.h"
 #include "xml_writer.h"
 

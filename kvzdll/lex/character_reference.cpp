@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "xml_names.h"
+#include "xml_characters.h"
 
 namespace kvzdll {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "not_well_formed.h"
-#include "xml_names.h"
+#include "xml_characters.h"
 
 namespace kvzdll {
 namespace {

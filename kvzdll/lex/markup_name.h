@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "xml_names.h"
+#include "xml_characters.h"
 
 namespace kvzdll {
 

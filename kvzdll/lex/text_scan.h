@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "xml_names.h"
+#include "xml_characters.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -13,8 +13,8 @@
 
 #include "failure.h"
 #include "not_well_formed.h"
+#include "xml_characters.h"
 #include "xml_declaration.h"
-#include "xml_names.h"
 
 namespace kvzdll {
 namespace {

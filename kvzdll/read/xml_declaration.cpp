@@ -4,7 +4,7 @@
 
 #include "failure.h"
 #include "not_well_formed.h"
-#include "xml_names.h"
+#include "xml_characters.h"
 
 namespace kvzdll {
 namespace {

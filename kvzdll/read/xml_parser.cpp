@@ -17,7 +17,7 @@
 #include "not_well_formed.h"
 #include "processing_instruction.h"
 #include "text_scan.h"
-#include "xml_names.h"
+#include "xml_characters.h"
 
 namespace kvzdll {
 namespace {

@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "system_calls.h"
-#include "xml_names.h"
+#include "xml_characters.h"
 
 namespace kvzdll {
 namespace {

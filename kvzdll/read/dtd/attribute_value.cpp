@@ -8,7 +8,7 @@
 #include "failure.h"
 #include "markup_name.h"
 #include "not_well_formed.h"
-#include "xml_names.h"
+#include "xml_characters.h"
 
 namespace kvzdll {
 namespace {

@@ -1,4 +1,4 @@
-#include "xml_names.h"
+#include "xml_characters.h"
 
 #include <cstdio>
 
