@@ -2,16 +2,10 @@
 // The bytes of a document file, read whole into a block of our own.
 
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
+
+#include "block.h"
 
 namespace kvzdll {
-
-struct FreeBlock {
-    void operator()(char* block) const { std::free(block); }
-};
-// A block from malloc, released with free.
-using Block = std::unique_ptr<char, FreeBlock>;
 
 struct FileContents {
     Block bytes;

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "file_contents.h"
+#include "block.h"
 
 namespace kvzdll {
 
