@@ -188,7 +188,7 @@ DecodedText Decode(FileContents contents, const char* fileName) {
     char* const text = contents.bytes.get() + start.byteOrderMark;
     std::size_t size = contents.size - start.byteOrderMark;
     // The declaration is read where it stands when the file is UTF-8, else from its ASCII
-    // characters; either way by the one reader of declarations, on text with its line ends
+    // characters; either way by the one parser of declarations, on text with its line ends
     // normalised as the reader will see it.
     std::string head;
     if (start.family == Family::kUtf8) {

@@ -12,9 +12,9 @@ namespace {
 bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-class DeclarationReader {
+class DeclarationParser {
 public:
-    DeclarationReader(const char* begin, const char* end) : at_(begin), end_(end) {}
+    DeclarationParser(const char* begin, const char* end) : at_(begin), end_(end) {}
 
     const char* Read(XmlDeclaration& declaration) {
         at_ += 5;  // "<?xml"
@@ -107,7 +107,7 @@ bool OpensXmlDeclaration(const char* begin, const char* end) {
 }
 
 const char* ReadXmlDeclaration(const char* begin, const char* end, XmlDeclaration& declaration) {
-    return DeclarationReader(begin, end).Read(declaration);
+    return DeclarationParser(begin, end).Read(declaration);
 }
 
 }  // namespace kvzdll

@@ -10,7 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "attribute_value.h"
 #include "character_reference.h"
+#include "doctype_parser.h"
 #include "dtd.h"
 #include "failure.h"
 #include "markup_name.h"
@@ -74,7 +76,7 @@ public:
             if (at == end_) Refuse(at, Rule::kElement, "the document has no root element");
             if (StartsWith(at, end_, "<!DOCTYPE")) {
                 if (doctype) Refuse(at, Rule::kDeclaration, "a second document type declaration");
-                at = ReadDoctype(at, end_, standalone_, tree_, dtd_);
+                at = ParseDoctype(at, end_, standalone_, tree_, dtd_);
                 doctype = true;
                 hasDoctype_ = true;
                 continue;

@@ -1,5 +1,5 @@
 #pragma once
-// The one reader of XML 1.0 (fifth edition): one forward pass over a document's UTF-8 text that
+// The one parser of XML 1.0 (fifth edition): one forward pass over a document's UTF-8 text that
 // checks every well-formedness rule and builds the tree as it goes.
 
 #include <string_view>

@@ -1,5 +1,7 @@
 // [10] AttValue as the application sees it (3.3.3).
 
+#include "attribute_value.h"
+
 #include <array>
 #include <string>
 

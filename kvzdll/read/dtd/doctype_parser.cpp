@@ -2,6 +2,8 @@
 // general entities, parameter entities and attribute-list declarations kept as 4.1 to 4.7 and
 // 5.1 say. Nothing outside the document is ever opened.
 
+#include "doctype_parser.h"
+
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "attribute_value.h"
 #include "character_reference.h"
 #include "dtd.h"
 #include "failure.h"
@@ -43,9 +46,9 @@ struct PairHash {
 
 }  // namespace
 
-class DoctypeReader {
+class DoctypeParser {
 public:
-    DoctypeReader(const char* begin, const char* end, bool standalone, Tree& tree, Dtd& dtd)
+    DoctypeParser(const char* begin, const char* end, bool standalone, Tree& tree, Dtd& dtd)
         : documentBegin_(begin), documentEnd_(end), end_(end), tree_(tree), dtd_(dtd) {
         dtd_.standalone_ = standalone;
         dtd_.budget_ = ExpansionBudget(static_cast<std::size_t>(end - begin));
@@ -557,8 +560,8 @@ private:
     std::unordered_set<std::pair<std::string_view, std::string_view>, PairHash> defined_;
 };
 
-const char* ReadDoctype(const char* begin, const char* end, bool standalone, Tree& tree, Dtd& dtd) {
-    return DoctypeReader(begin, end, standalone, tree, dtd).Read(begin);
+const char* ParseDoctype(const char* begin, const char* end, bool standalone, Tree& tree, Dtd& dtd) {
+    return DoctypeParser(begin, end, standalone, tree, dtd).Read(begin);
 }
 
 }  // namespace kvzdll

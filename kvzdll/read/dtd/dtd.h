@@ -1,6 +1,6 @@
 #pragma once
-// The document type declaration: what its internal subset declares that reading the rest of the
-// document needs (general entities, attribute defaults and types), and the reading of it.
+// The document type declaration: what its internal subset declares that parsing the rest of the
+// document needs (general entities, attribute defaults and types).
 
 #include <cstddef>
 #include <optional>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "expansion_budget.h"
-#include "tree.h"
 
 namespace kvzdll {
 
@@ -51,7 +50,7 @@ public:
     ExpansionBudget& Budget() const { return budget_; }
 
 private:
-    friend class DoctypeReader;
+    friend class DoctypeParser;
     std::unordered_map<std::string_view, Entity> general_;
     std::unordered_map<std::string_view, std::vector<AttributeDefinition>> attributes_;
     bool standalone_ = false;
@@ -61,28 +60,8 @@ private:
     mutable ExpansionBudget budget_;
 };
 
-// Reads the document type declaration that starts with "<!DOCTYPE" at begin, checking every
-// declaration of its internal subset, and returns the position after its closing '>'.
-// standalone is what the XML declaration says. Texts that the tree will hold (replacement
-// texts, default values) are kept with tree.Copy. Throws NotWellFormed.
-const char* ReadDoctype(const char* begin, const char* end, bool standalone, Tree& tree, Dtd& dtd);
-
-// The value of an attribute as the application sees it (XML 1.0, 3.3.3): literal is what stands
-// between the quotes, line ends not yet normalised; references are replaced through dtd,
-// recursively, and non-CDATA values have their spaces collapsed. Throws NotWellFormed for '<'
-// (also from an entity), a reference to an external or unparsed entity, an undeclared entity
-// where that is an error, or an expansion beyond the bounds.
-void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out);
-
 // The character that the predefined entity name stands for (XML 1.0, 4.6): "<" for lt, "&" for
 // amp, and so on; empty for any other name.
 std::string_view PredefinedEntity(std::string_view name);
-// The same for a default value in an attribute-list declaration, whose undeclared references wait
-// for the end of the DTD to know whether they are an error: they stay as written, and the first
-// one's place goes to firstUndeclared, when it holds none yet. A default read in a parameter
-// entity's replacement text (inDocument false) has no line ends left to normalise: a CR there
-// came from a character reference and stands alone.
-void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
-                        const char*& firstUndeclared, bool inDocument);
 
 }  // namespace kvzdll

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "attribute_value.h"
+#include "doctype_parser.h"
 #include "dtd.h"
 #include "not_well_formed.h"
 #include "tree.h"
@@ -31,7 +33,7 @@ struct Read {
 void ReadInto(Read& read, std::string text, bool standalone = false) {
     read.text = std::move(text);
     const char* begin = read.text.data();
-    const char* end = ReadDoctype(begin, begin + read.text.size(), standalone, read.tree, read.dtd);
+    const char* end = ParseDoctype(begin, begin + read.text.size(), standalone, read.tree, read.dtd);
     read.consumed = static_cast<std::size_t>(end - begin);
 }
 
