@@ -6,6 +6,7 @@
 
 #include "atomic_file.h"
 #include "failure.h"
+#include "writable_text.h"
 #include "xml_characters.h"
 #include "xml_reader.h"
 #include "xml_writer.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "not_well_formed.h"
+#include "utf8.h"
 #include "xml_characters.h"
 
 namespace kvzdll {

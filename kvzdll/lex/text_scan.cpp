@@ -4,6 +4,7 @@
 #include <string>
 
 #include "not_well_formed.h"
+#include "utf8.h"
 #include "xml_characters.h"
 
 namespace kvzdll {

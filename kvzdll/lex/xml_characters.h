@@ -1,20 +1,17 @@
 #pragma once
-// What XML 1.0 lets a document hold, checked on UTF-8 before it goes into the tree, so that
-// every file the library writes can be read back.
+// The characters of XML 1.0 and its names, on UTF-8 text: whitespace, Char, NameStartChar and
+// NameChar, and the runs of name characters that every name and name token is measured by.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace kvzdll {
-
-constexpr char32_t kInvalid = 0xFFFFFFFF;
 
 // [3] S: the four characters that XML takes for whitespace. One look in a table, without a
 // branch for each of the four: runs of indentation are skipped byte by byte.
@@ -25,13 +22,6 @@ inline constexpr std::array<bool, 256> kSpaceBytes = [] {
 }();
 
 constexpr bool IsXmlSpace(char c) { return kSpaceBytes[static_cast<unsigned char>(c)]; }
-
-// The code point of the UTF-8 sequence at text[at], advancing at past it; kInvalid (and at
-// past the lead byte only) for a truncated or overlong sequence, a surrogate or > U+10FFFF.
-char32_t DecodeUtf8(std::string_view text, std::size_t& at);
-
-// code in UTF-8 at the end of text.
-void AppendUtf8(std::string& text, char32_t code);
 
 // Whether code is an XML 1.0 Char.
 bool IsXmlChar(char32_t code);
@@ -107,13 +97,5 @@ bool IsXmlNmtoken(std::string_view token);
 
 // Whether name is an XML 1.0 Name: a NameStartChar followed by NameChars.
 bool IsXmlName(std::string_view name);
-
-// Why text cannot be the value of an attribute or a text, e.g. "U+0001 at byte 3 is not an
-// XML character"; nothing when it is valid UTF-8 made only of XML 1.0 Chars.
-std::optional<std::string> XmlTextFault(std::string_view text);
-
-// Why text cannot be a comment's (XML 1.0 [15]: Chars, no "--", no final "-"); nothing when it
-// can.
-std::optional<std::string> XmlCommentFault(std::string_view text);
 
 }  // namespace kvzdll

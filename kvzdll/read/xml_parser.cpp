@@ -19,6 +19,7 @@
 #include "not_well_formed.h"
 #include "processing_instruction.h"
 #include "text_scan.h"
+#include "utf8.h"
 #include "xml_characters.h"
 
 namespace kvzdll {

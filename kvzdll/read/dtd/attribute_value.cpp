@@ -10,6 +10,7 @@
 #include "failure.h"
 #include "markup_name.h"
 #include "not_well_formed.h"
+#include "utf8.h"
 #include "xml_characters.h"
 
 namespace kvzdll {
