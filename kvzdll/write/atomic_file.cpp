@@ -214,7 +214,7 @@ void ReplaceFile(const char* fileName, const std::function<void(int fd)>& fill) 
             systemCalls.fchmod(temporary.Fd(), target.status.st_mode & 07777) != 0) {
             FailOnFile("write", fileName, errno);
         }
-        if (KeepAttributes(target.path.c_str(), temporary.Fd()) != 0) {
+        if (CarryAttributes(target.path.c_str(), temporary.Fd()) != 0) {
             FailOnFile("keep the ACL and extended attributes of", fileName, errno);
         }
     }

@@ -9,7 +9,7 @@
 namespace kvzdll {
 namespace {
 
-bool Kept(std::string_view name) { return name.starts_with("user.") || name == "system.posix_acl_access"; }
+bool Carried(std::string_view name) { return name.starts_with("user.") || name == "system.posix_acl_access"; }
 
 // The whole of what get answers, asked again while it grows between the size and the read.
 template <typename Get>
@@ -29,7 +29,7 @@ ssize_t GetAll(std::string& into, Get get) {
 
 }  // namespace
 
-int KeepAttributes(const char* path, int fd) {
+int CarryAttributes(const char* path, int fd) {
     std::string names;
     const ssize_t listed = GetAll(
         names, [path](char* into, std::size_t size) { return systemCalls.llistxattr(path, into, size); });
@@ -38,7 +38,7 @@ int KeepAttributes(const char* path, int fd) {
     for (std::size_t start = 0; start < names.size();) {
         const std::string name = names.c_str() + start;  // the names are NUL-terminated
         start += name.size() + 1;
-        if (!Kept(name)) continue;
+        if (!Carried(name)) continue;
         value.clear();
         const ssize_t size = GetAll(value, [path, &name](char* into, std::size_t capacity) {
             return systemCalls.lgetxattr(path, name.c_str(), into, capacity);

@@ -1,4 +1,4 @@
-// A replacement keeps the old file's ACL and user extended attributes: on a file with an ACL the
+// A replacement carries over the old file's ACL and user extended attributes: on a file with an ACL the
 // mode's group bits are the ACL's mask, so the mode alone would give the owning group the mask's
 // rights and take away those of the users the ACL names.
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-using KeptAttributesTest = KvzdllTest;
+using CarriedAttributesTest = KvzdllTest;
 
 constexpr uid_t kOwner = 1234;
 constexpr gid_t kGroup = 5678;
@@ -47,7 +47,7 @@ bool MayWrite(uid_t uid, const std::vector<gid_t>& groups) {
     return static_cast<bool>(ended);
 }
 
-TEST_F(KeptAttributesTest, TheAclAndTheUserAttributesOfAWriteByRoot) {
+TEST_F(CarriedAttributesTest, TheAclAndTheUserAttributesOfAWriteByRoot) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
     ASSERT_EQ(::chmod(".", 0755), 0);
     PutFileBytes("Qarvex.xml", "old");
