@@ -1,7 +1,7 @@
 #pragma once
 // The document tree: elements with their attributes, and the text, comments and processing
-// instructions between them, each where it stands. The reader builds it in document order in
-// one pass; the cursor reads and changes it; the writer walks it.
+// instructions between them, each where it stands. The parser (xml_parser.h) builds it in
+// document order in one pass; the cursor reads and changes it; the writer walks it.
 //
 // One array of nodes linked by 32-bit indices, under an implicit document node (kDocumentNode)
 // that holds the root and the comments and processing instructions around it. Attributes lie in
@@ -52,7 +52,7 @@ public:
 
     // The tree owns block from now on, so that names and values may stay in the file's bytes.
     void Keep(Block block);
-    // Room for nodes and attributes to come, when the reader can tell how many.
+    // Room for nodes and attributes to come, when the parser can tell how many.
     void Reserve(std::size_t nodes, std::size_t attributes) {
         nodes_.reserve(std::min<std::size_t>(nodes, kNoNode));
         attributes_.reserve(attributes);

@@ -163,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadValue{"spaceAloneIsAValue", "<Order>  </Order>", "Order", "  "},
         ReadValue{"referencedSpaceIsAValue", "<Order>&#32;<a/>\n</Order>", "Order", " \n"},
         ReadValue{"lineEndsNormalised", "<Order>a\r\nb\rc&#13;</Order>", "Order", "a\nb\nc\r"},
-        // Plain files (ASCII, no DTD, reference, comment, PI or CDATA) are read the fast way; its
-        // checks run over blocks of 64 bytes, so some values span blocks.
+        // The scans of text and tags look at 16 bytes at once (text_scan.h), so some values and
+        // tags span blocks.
         ReadValue{"mixedContentAcrossBlocks",
                   "<Order>" + std::string(70, ' ') + "x<a/>" + std::string(70, ' ') + "<b/></Order>", "Order",
                   std::string(70, ' ') + "x" + std::string(70, ' ')},
@@ -205,9 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "<!DOCTYPE Order SYSTEM \"order.dtd\"><Order>&e;&amp;</Order>", "Order", "&e;&"}),
     [](const ::testing::TestParamInfo<ReadValue>& info) { return info.param.label; });
 
-// A plain document (ASCII elements, attributes and text only) is read the fast way, which keeps
-// each text in its element; the same document with a document type declaration goes the strict
-// way, which keeps texts as children. Both must read, replace and write alike.
+// A document type declaration that declares nothing changes nothing: a document with one and
+// the same document without it read, replace and write alike.
 class TextFormsTest : public KvzdllTest, public ::testing::WithParamInterface<const char*> {
 protected:
     // The file written after reading bytes and replacing the text of the root's first child.
