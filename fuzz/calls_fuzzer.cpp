@@ -48,8 +48,8 @@ constexpr EntryPoint kEntryPoints[] = {KVZDLL_PROVIDED(KVZDLL_ENTRY_POINT)};
 
 // A sequence's operations are numbered: every entry point but the one that releases, in the
 // header's order, and the fuzzer's own two after the first node's, where they stood before a
-// second node was added. A kept input names its calls by these numbers, and so means the same
-// calls as nodes are added.
+// second node was added. A kept input names its calls by these numbers, and each keeps its
+// number as nodes are added.
 constexpr int kPutFileBytes = [] {  // arbitrary bytes into a file that readFile may load
     int calls = 0;
     for (const EntryPoint& entry : kEntryPoints)
