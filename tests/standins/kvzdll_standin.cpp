@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 #include "kvzdll_entry_points.h"
 #include "recorder.h"
@@ -16,22 +15,6 @@
 namespace {
 
 char* Shared(const std::string& s) { return SharedTextNew(s.data(), int32_t(s.size())); }
-
-// A call's arguments: texts and numbers as the record shows them, and the caller's bytes (a
-// char*: the value buffer of a call that answers a flag, a text to release of one that answers
-// nothing), which it does not show.
-struct Arguments {
-    std::vector<std::string> shown;
-    std::vector<const char*> texts;
-    std::vector<char*> bytes;
-
-    void Add(const char* text) {
-        shown.push_back(recorder::Quoted(text));
-        texts.push_back(text);
-    }
-    void Add(int32_t number) { shown.push_back(std::to_string(number)); }
-    void Add(char* caller) { bytes.push_back(caller); }
-};
 
 // The text a call that returns one gives: the last error, the date or the version the stand-in
 // reports; the empty text for any other.
@@ -42,13 +25,16 @@ char* TextOf(std::string_view call) {
     return Shared("");
 }
 
+// A call answers by its declaration: one that answers nothing releases the texts (char*) it is
+// given, one that answers a text gives TextOf's, one that answers a flag gives the recorder's
+// answer and fills the value buffer (char*) it is given.
 template <typename Result>
 struct Answer {
     const char* call;
 
     template <typename... Params>
     Result operator()(Params... params) const {
-        Arguments arguments;
+        recorder::Arguments arguments;
         (arguments.Add(params), ...);
         const int32_t answer = recorder::Record(call, std::move(arguments.shown));
         if constexpr (std::is_void_v<Result>) {
