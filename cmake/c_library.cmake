@@ -2,7 +2,8 @@
 #                  SOURCES ...): the shared library libNAME.so.SOVERSION that other programs
 # build on, as a distribution ships it:
 # - its exports are exactly the entry points of its header (include/HEADER) in their version
-#   nodes (export_list.cmake), and nothing else leaves it;
+#   nodes (export_list.cmake), and nothing else leaves it; what else is made of the header's
+#   declarations (the forwarders, the stand-ins, the calls fuzzer) links NAME_entry_points;
 # - the runtime component (libname1) holds the shared object, the development component
 #   (libname-dev) the header, the unversioned link, NAME.pc for pkg-config and the CMake
 #   package NAME (target NAME::NAME).
@@ -21,14 +22,22 @@ function(qarvex_c_library name)
 
   set(exports ${CMAKE_CURRENT_BINARY_DIR}/exports.map)
   set(entry_points ${CMAKE_CURRENT_BINARY_DIR}/entry_points.txt)
+  set(calls ${CMAKE_CURRENT_BINARY_DIR}/entry_points/${lower}_entry_points.h)
   set(${name}_ENTRY_POINTS ${entry_points} PARENT_SCOPE)
-  add_custom_command(OUTPUT ${exports} ${entry_points}
+  add_custom_command(OUTPUT ${exports} ${entry_points} ${calls}
     COMMAND ${CMAKE_COMMAND} -DHEADER=${header} -DAPI=${ARG_API} -DVERSION_SCRIPT=${exports}
-            -DENTRY_POINTS=${entry_points} -P ${QARVEX_C_LIBRARY_TEMPLATES}/export_list.cmake
+            -DENTRY_POINTS=${entry_points} -DCALLS=${calls} -P ${QARVEX_C_LIBRARY_TEMPLATES}/export_list.cmake
     DEPENDS ${header} ${QARVEX_C_LIBRARY_TEMPLATES}/export_list.cmake
-    COMMENT "Taking the export list of ${name} from include/${ARG_HEADER}")
+    COMMENT "Taking the export list and the entry points of ${name} from include/${ARG_HEADER}")
+  add_custom_target(${name}_made_from_header DEPENDS ${exports} ${entry_points} ${calls})
+  # What is made of the header's declarations includes <lower>_entry_points.h through this.
+  add_library(${name}_entry_points INTERFACE)
+  target_include_directories(${name}_entry_points INTERFACE ${CMAKE_CURRENT_BINARY_DIR}/entry_points)
+  target_link_libraries(${name}_entry_points INTERFACE libs_headers)
+  add_dependencies(${name}_entry_points ${name}_made_from_header)
 
   add_library(${name} SHARED ${ARG_SOURCES} ${exports})
+  add_dependencies(${name} ${name}_made_from_header)
   target_compile_definitions(${name} PRIVATE ${name}_BUILD)
   target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:libs_headers>)
   set_target_properties(${name} PROPERTIES VERSION ${ARG_VERSION} SOVERSION ${ARG_SOVERSION})

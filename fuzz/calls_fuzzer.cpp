@@ -1,6 +1,7 @@
-// Arbitrary sequences of calls of the library's 27 entry points that do the work (every text they
-// return is released with the 28th), with arbitrary names, values and levels, writing and
-// reading files in a private folder; after each call, the rules that hold whatever came before it.
+// Arbitrary sequences of calls of the entry points that the library's header provides (every text
+// they return is released with the one that answers nothing), with arbitrary names, values and
+// levels, writing and reading files in a private folder; after each call, the rules that hold
+// whatever came before it.
 //
 // Every value is taken from the input in a statement of its own: the order in which a function's
 // arguments are evaluated differs between compilers, and a kept input must mean the same calls
@@ -14,13 +15,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include <pugixml.hpp>
 
 #include "file_bytes.h"
 #include "harness.h"
 #include "input_bytes.h"
-#include "kvzdll.h"
+#include "kvzdll_entry_points.h"
 
 namespace {
 
@@ -31,38 +36,47 @@ constexpr std::size_t kMaxFileBytes = 4096;
 constexpr const char* kWords[] = {"Order",    "Date",   "Customer", "ITEM",      "Part-number", "Description",
                                   "Quantity", "number", "ID",       "warehouse", "1234",        ""};
 
-enum Operation {
-    kNewFile,
-    kNewGroup,
-    kNewAttribute,
-    kPutGroup,
-    kPutAttribute,
-    kGetFrstGroup,
-    kGetNextGroup,
-    kGetAttribute,
-    kReadFile,
-    kWriteFile,
-    kReset,
-    kGetLastError,
-    kGetDate,
-    kGetVersion,
-    kPutFileBytes,  // arbitrary bytes into a file that readFile may load: not a library call
-    kRoundTrip,     // kWriteFile and readFile in turn, comparing what they give
-    kGetLastGroup,
-    kNewGrpPutVal,
-    kNewAttPutVal,
-    kNewComment,
-    kDelGroup,
-    kDelAttribute,
-    kDelComment,
-    kReadAnyFile,
-    kGetFrstChild,
-    kGetNextChild,
-    kGetGroupName,
-    kGetAttCount,
-    kGetAttByPos,
-    kOperations
+// The entry points the header provides, in its order, made from it at build time.
+struct EntryPoint {
+    std::string_view node;
+    std::string_view name;
+    bool releases;  // answers nothing: releases a text that another call gave
 };
+#define KVZDLL_ENTRY_POINT(node, result, name, params, args) EntryPoint{node, #name, std::is_void_v<result>},
+constexpr EntryPoint kEntryPoints[] = {KVZDLL_PROVIDED(KVZDLL_ENTRY_POINT)};
+#undef KVZDLL_ENTRY_POINT
+
+// A sequence's operations are numbered: every entry point but the one that releases, in the
+// header's order, and the fuzzer's own two after the first node's, where they stood before a
+// second node was added. A kept input names its calls by these numbers, and each keeps its
+// number as nodes are added.
+constexpr int kPutFileBytes = [] {  // arbitrary bytes into a file that readFile may load
+    int calls = 0;
+    for (const EntryPoint& entry : kEntryPoints)
+        calls += entry.node == kEntryPoints[0].node && !entry.releases;
+    return calls;
+}();
+constexpr int kRoundTrip = kPutFileBytes + 1;  // writeFile and readFile in turn, comparing what they give
+// Each entry point's operation, -1 for one that releases.
+constexpr auto kOperationOf = [] {
+    std::array<int, std::size(kEntryPoints)> operations{};
+    int next = 0;
+    for (std::size_t entry = 0; entry < operations.size(); ++entry) {
+        if (next == kPutFileBytes) next = kRoundTrip + 1;
+        operations[entry] = kEntryPoints[entry].releases ? -1 : next++;
+    }
+    return operations;
+}();
+constexpr int kOperations =
+    std::max(kRoundTrip + 1, *std::max_element(kOperationOf.begin(), kOperationOf.end()) + 1);
+
+// The operation that calls name; a name that the header does not provide does not build.
+consteval int Calling(std::string_view name) {
+    for (std::size_t entry = 0; entry < std::size(kEntryPoints); ++entry) {
+        if (kEntryPoints[entry].name == name && kOperationOf[entry] >= 0) return kOperationOf[entry];
+    }
+    throw "not an entry point that the header provides";
+}
 
 // The value buffer between guard bytes that no call may touch; the fill shows which bytes of
 // the buffer a call wrote.
@@ -136,15 +150,14 @@ private:
     void Call() {
         std::string name;
         std::string value;
-        switch (input_.IntegerInRange<int>(0, kOperations - 1)) {
-            case kNewFile: {
+        const int operation = input_.IntegerInRange<int>(0, kOperations - 1);
+        switch (operation) {
+            case Calling("KVZ_newFile"): {
                 const char* root = Text(name);
                 if (Outcome(KVZ_newFile(root))) Require(Fetch(root) == "", "a new root has no text");
                 break;
             }
-            case kNewGroup: Outcome(KVZ_newGroup(Text(name))); break;
-            case kNewAttribute: Outcome(KVZ_newAttribute(Text(name))); break;
-            case kPutGroup: {
+            case Calling("KVZ_putGroup"): {
                 const char* group = Text(name);
                 const char* textValue = Text(value);
                 if (Outcome(KVZ_putGroup(group, textValue))) {
@@ -155,26 +168,20 @@ private:
                 }
                 break;
             }
-            case kPutAttribute: {
-                const char* attribute = Text(name);
-                const char* attributeValue = Text(value);
-                Outcome(KVZ_putAttribute(attribute, attributeValue));
-                break;
-            }
-            case kGetFrstGroup: {
+            case Calling("KVZ_getFrstGroup"): {
                 const char* group = Text(name);
                 const int32_t depth = Level();
                 Selected(KVZ_getFrstGroup(group, depth), group, depth);
                 break;
             }
-            case kGetNextGroup: {
+            case Calling("KVZ_getNextGroup"): {
                 const char* group = Text(name);
                 const int32_t depth = Level();
                 Selected(KVZ_getNextGroup(group, depth), group, depth);
                 break;
             }
-            case kGetAttribute: Fetch(Text(name)); break;
-            case kReadFile: {
+            case Calling("KVZ_getAttribute"): Fetch(Text(name)); break;
+            case Calling("KVZ_readFile"): {
                 const char* file = FileName();
                 const char* root = Text(name);
                 // A null argument is refused before anything changes; any other failure drops the
@@ -184,56 +191,40 @@ private:
                 }
                 break;
             }
-            case kWriteFile: Outcome(KVZ_writeFile(FileName())); break;
-            case kReset:
+            case Calling("KVZ_writeFile"): Outcome(KVZ_writeFile(FileName())); break;
+            case Calling("KVZ_reset"):
                 Require(KVZ_reset() != 0, "reset always succeeds");
                 RequireNoDocument();
                 break;
-            case kGetLastError:
+            case Calling("KVZ_getLastError"):
                 Require(LastError() == error_, "the last error is that of the last call that failed");
                 break;
-            case kGetDate: Taken(KVZ_getDate()); break;
-            case kGetVersion: Taken(KVZ_getVersion()); break;
             case kPutFileBytes: {
                 const std::string& file = input_.Bool() ? Paths().document : Paths().other;
                 PutFile(file, input_.Text(kMaxFileBytes));
                 break;
             }
             case kRoundTrip: RoundTrip(); break;
-            case kGetLastGroup: {
+            case Calling("KVZ_getLastGroup"): {
                 const char* group = Text(name);
                 const int32_t depth = Level();
                 Selected(KVZ_getLastGroup(group, depth), group, depth);
                 break;
             }
-            case kNewGrpPutVal: {
-                const char* group = Text(name);
-                const char* textValue = Text(value);
-                Outcome(KVZ_newGrpPutVal(group, textValue));
-                break;
-            }
-            case kNewAttPutVal: {
-                const char* attribute = Text(name);
-                const char* attributeValue = Text(value);
-                Outcome(KVZ_newAttPutVal(attribute, attributeValue));
-                break;
-            }
-            case kNewComment: Outcome(KVZ_newComment(Text(value))); break;
-            case kDelGroup:
+            case Calling("KVZ_delGroup"):
                 if (Outcome(KVZ_delGroup(Text(name)))) {
                     Require(!Fetch("x").has_value(),
                             "after a group is removed nothing is selected at its level");
                 }
                 break;
-            case kDelAttribute: {
+            case Calling("KVZ_delAttribute"): {
                 const char* attribute = Text(name);
                 if (Outcome(KVZ_delAttribute(attribute))) {
                     Require(!Outcome(KVZ_delAttribute(attribute)), "an attribute removed is gone");
                 }
                 break;
             }
-            case kDelComment: Outcome(KVZ_delComment(Text(value))); break;
-            case kReadAnyFile: {
+            case Calling("KVZ_readAnyFile"): {
                 const char* file = FileName();
                 if (Outcome(KVZ_readAnyFile(file))) {
                     int32_t count = -1;
@@ -243,22 +234,22 @@ private:
                 }
                 break;
             }
-            case kGetFrstChild: {
+            case Calling("KVZ_getFrstChild"): {
                 const int32_t depth = Level();
                 SelectedAny(KVZ_getFrstChild(depth), depth);
                 break;
             }
-            case kGetNextChild: {
+            case Calling("KVZ_getNextChild"): {
                 const int32_t depth = Level();
                 SelectedAny(KVZ_getNextChild(depth), depth);
                 break;
             }
-            case kGetGroupName: {
+            case Calling("KVZ_getGroupName"): {
                 const int32_t depth = Level();
                 Wrote([depth](char* name, char*) { return KVZ_getGroupName(depth, name); });
                 break;
             }
-            case kGetAttCount: {
+            case Calling("KVZ_getAttCount"): {
                 int32_t count = -1;
                 if (Outcome(KVZ_getAttCount(&count))) {
                     Require(count >= 0, "a group has no fewer than no attributes");
@@ -269,14 +260,57 @@ private:
                 }
                 break;
             }
-            case kGetAttByPos: {
+            case Calling("KVZ_getAttByPos"): {
                 const int32_t index = Level();
                 Wrote(
                     [index](char* name, char* attribute) { return KVZ_getAttByPos(index, name, attribute); });
                 break;
             }
+            // The others keep the rules of every call, with arguments as their types have them.
+            default: CallFromTheHeader(operation); break;
         }
     }
+
+    void CallFromTheHeader(int operation) {
+#define KVZDLL_CALL(node, result, name, params, args)                            \
+    [](Session& session) {                                                       \
+        if constexpr (!std::is_void_v<result>) session.CallWithArguments(&name); \
+    },
+        static constexpr void (*kCalls[])(Session&) = {KVZDLL_PROVIDED(KVZDLL_CALL)};
+#undef KVZDLL_CALL
+        const auto entry =
+            std::find(kOperationOf.begin(), kOperationOf.end(), operation) - kOperationOf.begin();
+        kCalls[entry](*this);
+    }
+
+    // A call whose every argument comes from the input, in order, as its type has it: a text, a
+    // level, or the fenced value buffer; a failure must say why, a text given is released.
+    template <typename Result, typename... Params>
+    void CallWithArguments(Result (*call)(Params...)) {
+        CallWithArguments(call, std::index_sequence_for<Params...>{});
+    }
+    template <typename Result, typename... Params, std::size_t... indices>
+    void CallWithArguments(Result (*call)(Params...), std::index_sequence<indices...>) {
+        [[maybe_unused]] std::array<std::string, sizeof...(Params)> texts;
+        // A braced list takes its arguments in order, as a call does not.
+        const std::tuple<Params...> arguments{Argument(std::type_identity<Params>{}, texts[indices])...};
+        if constexpr (std::is_same_v<Result, char*>) {
+            Taken(std::apply(call, arguments));
+        } else {
+            static_assert(std::is_same_v<Result, int32_t>,
+                          "an entry point answers a flag, a text or nothing");
+            Outcome(std::apply(call, arguments));
+            buffer_.RequireGuardsIntact();
+        }
+    }
+    const char* Argument(std::type_identity<const char*>, std::string& storage) { return Text(storage); }
+    int32_t Argument(std::type_identity<int32_t>, std::string&) { return Level(); }
+    char* Argument(std::type_identity<char*>, std::string&) {
+        buffer_.Fill(kFirstFill);
+        return buffer_.Value();
+    }
+    // A number the call answers through its argument, such as a count.
+    int32_t* Argument(std::type_identity<int32_t*>, std::string&) { return &number_; }
 
     // A name or a value: now and then null, a run of one byte about as long as the buffer, a word
     // of the order document, or arbitrary bytes (up to the first NUL, as the library sees them).
@@ -393,6 +427,7 @@ private:
     InputBytes& input_;
     FencedBuffer buffer_;
     FencedBuffer other_;
+    int32_t number_ = 0;
     std::string error_;  // what getLastError must answer
 };
 

@@ -1,14 +1,12 @@
-// The program's side of TLXDLL: every entry point, resolved on its first call.
+// The program's side of TLXDLL: every entry point its header declares, resolved on its first call.
 
 #include "forward.h"
-#include "tlxdll.h"
+#include "tlxdll_entry_points.h"
 
 namespace {
 platform::Library tlxdll("TLXDLL", TLXDLL_SOVERSION);
 }
 
-QARVEX_FORWARD(tlxdll, int32_t, Tolvix_InitStd, (const char* name, const char* application),
-               (name, application))
-QARVEX_FORWARD(tlxdll, int32_t, Tolvix_StampP, (const char* text), (text))
-QARVEX_FORWARD(tlxdll, int32_t, Tolvix_P, (const char* text), (text))
-QARVEX_FORWARD(tlxdll, int32_t, Tolvix_Term, (void), ())
+#define TLXDLL_FORWARD(node, result, name, params, args) QARVEX_FORWARD(tlxdll, result, name, params, args)
+TLXDLL_PROVIDED(TLXDLL_FORWARD)
+TLXDLL_DECLARED(TLXDLL_FORWARD)

@@ -40,6 +40,26 @@ RECORDER_API std::vector<std::string> Transcript(const std::string& prefix = "")
 
 // For the stand-ins: a text argument as it stands in a line, "(null)" for none.
 RECORDER_API std::string Quoted(const char* text);
+
+// A call's arguments, for a stand-in's entry point made from its header's declaration: texts and
+// numbers as a line shows them, and the caller's bytes (a char*) and numbers (an int32_t*), which it
+// does not show.
+struct Arguments {
+    std::vector<std::string> shown;
+    std::vector<const char*> texts;
+    std::vector<char*> bytes;
+
+    void Add(const char* text) {
+        shown.push_back(Quoted(text));
+        texts.push_back(text);
+    }
+    void Add(int32_t number) { shown.push_back(std::to_string(number)); }
+    void Add(char* caller) { bytes.push_back(caller); }
+    // A number the caller asks for: the stand-in has none to count, so 0.
+    void Add(int32_t* answer) {
+        if (answer != nullptr) *answer = 0;
+    }
+};
 // Records a call and gives its answer.
 RECORDER_API int32_t Record(const char* name, std::vector<std::string> args);
 RECORDER_API std::string Value(const std::string& name);

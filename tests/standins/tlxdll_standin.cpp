@@ -1,15 +1,27 @@
-// A TLXDLL that records every call instead of writing a log.
+// A TLXDLL that records every call instead of writing a log. Its entry points are those the
+// header provides, made from its declarations (tlxdll_entry_points.h): each records its call and
+// answers as the test tells it.
+
+#include <utility>
 
 #include "recorder.h"
-#include "tlxdll.h"
+#include "tlxdll_entry_points.h"
 
-using recorder::Quoted;
+namespace {
 
-extern "C" {
-int32_t Tolvix_InitStd(const char* name, const char* application) {
-    return recorder::Record("Tolvix_InitStd", {Quoted(name), Quoted(application)});
-}
-int32_t Tolvix_StampP(const char* line) { return recorder::Record("Tolvix_StampP", {Quoted(line)}); }
-int32_t Tolvix_P(const char* line) { return recorder::Record("Tolvix_P", {Quoted(line)}); }
-int32_t Tolvix_Term(void) { return recorder::Record("Tolvix_Term", {}); }
-}
+struct Answer {
+    const char* call;
+
+    template <typename... Params>
+    int32_t operator()(Params... params) const {
+        recorder::Arguments arguments;
+        (arguments.Add(params), ...);
+        return recorder::Record(call, std::move(arguments.shown));
+    }
+};
+
+}  // namespace
+
+#define TLXDLL_STANDIN(node, result, name, params, args) \
+    extern "C" result name params { return Answer{#name} args; }
+TLXDLL_PROVIDED(TLXDLL_STANDIN)

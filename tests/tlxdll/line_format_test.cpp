@@ -20,9 +20,9 @@ struct StampCase {
     const char* expected;
 };
 
-// Sets the process's time zone for one test and puts the old one back.
 void PrintTo(const StampCase& stampCase, std::ostream* out) { *out << stampCase.name; }
 
+// Sets the process's time zone for one test and puts the old one back.
 class LocalStamp : public ::testing::TestWithParam<StampCase> {
 protected:
     void SetUp() override {
