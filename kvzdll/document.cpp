@@ -186,6 +186,12 @@ void Document::AddComment(const char* text) {
     if (const std::optional<std::string> fault = XmlCommentFault(text)) {
         throw Failure("cannot add a comment to " + Group(node) + ": " + *fault);
     }
+    // A comment holds no references, and every reader takes a CR in it for a line end: it would
+    // not come back as it was given.
+    if (const char* cr = std::strchr(text, '\r'); cr != nullptr) {
+        throw Failure("cannot add a comment to " + Group(node) + ": the CR at byte " +
+                      std::to_string(cr - text + 1) + " would be read back as a line feed");
+    }
     tree_.AppendComment(node, text);
 }
 
