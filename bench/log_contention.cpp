@@ -36,10 +36,10 @@ Tally Append(int start) {
     Tolvix_InitStd("contention", "contention");
     const Clock::time_point end = Clock::now() + kLength;
     for (Clock::time_point now = Clock::now(); now < end;) {
-        Tolvix_P("a short line of an ordinary length, as the window logs them");
+        const bool written = Tolvix_P("a short line of an ordinary length, as the window logs them") != 0;
         const Clock::time_point after = Clock::now();
         tally.worstSeconds = std::max(tally.worstSeconds, std::chrono::duration<double>(after - now).count());
-        ++tally.lines;
+        if (written) ++tally.lines;
         now = after;
     }
     Tolvix_Term();
