@@ -5,6 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <string>
+#include <string_view>
+
+#include "escapes.h"
 #include "kvzdll.h"
 #include "narrow_text.h"
 #include "runtime_error.h"
@@ -40,6 +44,15 @@ QFont Text6Font() {
 QString LastErrorText() { return binding::TakeSharedText(KVZ_getLastError()); }
 
 void LogLine(const QString& text) { Tolvix_P(binding::ToNarrow(text).constData()); }
+
+// A value as the box shows it: on its one line, with nothing in it hidden or reordered, escaped
+// as the log escapes; a value with nothing to escape shows as it is.
+QString ShownValue(const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    const std::string shown = shared_text::Escaped(std::string_view(utf8.constData(), utf8.size()),
+                                                   shared_text::EscapeForm::kShownValue);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+}
 
 }  // namespace
 
@@ -128,7 +141,7 @@ void Qarvex::ShowOrLog(const QString& label) {
         LogError(label);
         return;
     }
-    SetShownText(ShownText() + u"\r\n"_s + label + u" = "_s + lastValue);
+    SetShownText(ShownText() + u"\r\n"_s + label + u" = "_s + ShownValue(lastValue));
 }
 
 void Qarvex::LogFirstCallFailure() { LogLine(LastErrorText()); }
