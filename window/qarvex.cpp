@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -39,6 +42,14 @@ QFont Text6Font() {
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return font;
+}
+
+// Once, at the start: the program works on without its log, and says so where it can.
+void ReportUnopenedLog(int error) {
+    const char* reason = error == EISDIR  ? "it is a folder"
+                         : error == ENXIO ? "it is not a regular file"
+                                          : std::strerror(error);
+    std::fprintf(stderr, "qarvex: cannot open the log \"Qarvex.log\": %s\n", reason);
 }
 
 QString LastErrorText() { return binding::TakeSharedText(KVZ_getLastError()); }
@@ -112,7 +123,7 @@ void Qarvex::LayOut() {
 }
 
 void Qarvex::Initialize() {
-    Tolvix_InitStd("Qarvex", "Qarvex");
+    if (Tolvix_InitStd("Qarvex", "Qarvex") == 0) ReportUnopenedLog(errno);
     // Every line logged before a run-time error is on the disk before its dialog shows.
     platform::SetRuntimeErrorCleanup([] { Tolvix_Term(); });
     const QString date = binding::TakeSharedText(KVZ_getDate());
