@@ -25,6 +25,9 @@ namespace {
 int logFd = -1;
 // The name the log was opened by, while it is open: a line goes to what the name names.
 std::string logPath;
+// The file open, to tell whether the name still names it.
+dev_t logDevice = 0;
+ino_t logInode = 0;
 // The last line waited the whole kLockWait in vain: the lock's holder is likely stopped, so the
 // lines after it do not wait again until the lock is had once more.
 bool lockStuck = false;
@@ -154,9 +157,15 @@ bool OpenLogPath() {
     }
     bool created = false;
     const int fd = OpenRegularFile(logPath.c_str(), follow, created);
-    if (fd < 0) return false;
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     if (created) SyncFolder();
     logFd = fd;
+    logDevice = status.st_dev;
+    logInode = status.st_ino;
     lockStuck = false;
     return true;
 }
@@ -164,9 +173,8 @@ bool OpenLogPath() {
 // Whether logPath no longer names the file open: renamed (a log rotator) or removed.
 bool NameMoved() {
     struct stat named {};
-    struct stat open {};
     if (stat(logPath.c_str(), &named) != 0) return errno == ENOENT;
-    return fstat(logFd, &open) == 0 && (named.st_dev != open.st_dev || named.st_ino != open.st_ino);
+    return named.st_dev != logDevice || named.st_ino != logInode;
 }
 
 }  // namespace
