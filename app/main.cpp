@@ -5,7 +5,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "close_on_signal.h"
 #include "qarvex.h"
 #include "runtime_error.h"
 
@@ -50,7 +52,12 @@ int main(int argc, char* argv[]) {
     qInstallMessageHandler(toolkitHandler);
     platform::SetRuntimeErrorPresenter(ShowRuntimeError);
 
-    Qarvex window;
-    window.show();
-    return application.exec();
+    auto window = std::make_unique<Qarvex>();
+    const CloseOnSignal closeOnSignal(window.get());
+    window->show();
+    const int status = application.exec();
+    // The window's end first (the log closed), then the signal's, if one closed it.
+    window.reset();
+    closeOnSignal.EndLikeTheSignal();
+    return status;
 }

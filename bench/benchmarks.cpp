@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -123,19 +124,24 @@ void ReadWarm(benchmark::State& state, const OrderFile& file) {
 }
 
 // The system calls by which KVZ_readFile gets a file's bytes, and nothing else: the look at the
-// file before it is opened (no device or FIFO is opened), the open that follows no link, the
-// look at what was opened (the same file, and its size), one read, the close.
+// name (its links), the O_PATH open of the file it names and the look at that (no device or
+// FIFO is opened), the open of that same file through /proc, one read, the two closes.
 bool SystemCallsOfARead(const char* path) {
     struct stat looked {};
     if (::fstatat(AT_FDCWD, path, &looked, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    const int fd = ::openat(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0) return false;
-    struct stat opened {};
+    const int named = ::openat(AT_FDCWD, path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (named < 0) return false;
+    struct stat status {};
+    char byDescriptor[sizeof "/proc/self/fd/" + 10];
+    std::snprintf(byDescriptor, sizeof byDescriptor, "/proc/self/fd/%d", named);
+    const int fd = ::fstat(named, &status) == 0 && S_ISREG(status.st_mode)
+                       ? ::openat(AT_FDCWD, byDescriptor, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)
+                       : -1;
     char bytes[4096];
-    const bool ok = ::fstat(fd, &opened) == 0 && opened.st_ino == looked.st_ino &&
-                    static_cast<std::size_t>(opened.st_size) < sizeof bytes &&
-                    ::read(fd, bytes, static_cast<std::size_t>(opened.st_size) + 1) == opened.st_size;
-    ::close(fd);
+    const bool ok = fd >= 0 && static_cast<std::size_t>(status.st_size) < sizeof bytes &&
+                    ::read(fd, bytes, static_cast<std::size_t>(status.st_size) + 1) == status.st_size;
+    if (fd >= 0) ::close(fd);
+    ::close(named);
     return ok;
 }
 

@@ -125,7 +125,8 @@ KVZ_API int32_t KVZ_newGrpPutVal(const char* name, const char* value);
 KVZ_API int32_t KVZ_newAttPutVal(const char* name, const char* value);
 
 // Adds a comment holding text as the last child of the selected group. A text that a comment
-// cannot hold fails: one that is not UTF-8 made of XML characters, or has "--" or a final "-".
+// cannot hold fails: one that is not UTF-8 made of XML characters, or has "--", a final "-" or
+// a CR (which a read gives back as a line feed).
 KVZ_API int32_t KVZ_newComment(const char* text);
 
 // Removes the selected group, which must be called name, with all it holds; the root fails.

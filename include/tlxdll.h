@@ -3,11 +3,14 @@
 // than one line, control characters, the Unicode line breaks and bytes that are not UTF-8 in it
 // are written escaped, and a text longer than 64 KiB is cut with a marker that says so. A call
 // that cannot write its whole line (a full disk) answers 0, and the next line written starts on
-// a line of its own. Calls while the log is closed do nothing. Every entry point answers nonzero
+// a line of its own. Calls while the log is closed do nothing. The log follows its name: once it
+// is renamed (by a log rotator) or removed, the next line opens the name again, creating the
+// file as at the start. Only a regular file is ever opened as the log. Every entry point answers nonzero
 // when it wrote or did what it was asked, 0 otherwise.
 //
 // Processes that share a log take its advisory lock (flock) for each line, so that their lines
-// never mix. A line waits at most about a second for it, then is written all the same, and the
+// never mix; a waiter retries at short random intervals, so that none starves while others
+// write. A line waits at most about a second for it, then is written all the same, and the
 // lines after one that waited in vain do not wait until the lock is had again. Closing the log,
 // by Tolvix_Term, by another Tolvix_InitStd or by unloading the library, syncs it to the disk.
 //
@@ -33,7 +36,7 @@ extern "C" {
 // Version node TLXDLL_1: the first release's entry points.
 
 // Opens the log file name + ".log" in the current directory for appending. The second argument
-// selects nothing more; the program passes its own name as both.
+// selects nothing more; the program passes its own name as both. On failure errno says why.
 TLX_API int32_t Tolvix_InitStd(const char* name, const char* application);
 
 // Writes text as one line after a stamp of the local time, "YYYY-MM-DD HH:MM:SS.mmm ".

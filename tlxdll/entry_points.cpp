@@ -26,6 +26,17 @@ struct CloseAtUnload {
     }
 } closeAtUnload;
 
+// Answers what call answers, or 0 when it runs out of memory or throws anything else: no exception
+// leaves an entry point, whose caller may be C.
+template <typename Call>
+int32_t Answer(Call call) noexcept {
+    try {
+        return call() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 int32_t Tolvix_InitStd(const char* name, const char* application) {
@@ -35,22 +46,22 @@ int32_t Tolvix_InitStd(const char* name, const char* application) {
         tlxdll::CloseLog();
         return 0;
     }
-    return tlxdll::OpenLog(name) ? 1 : 0;
+    return Answer([name] { return tlxdll::OpenLog(name); });
 }
 
 int32_t Tolvix_StampP(const char* text) {
     if (text == nullptr) return 0;
     const std::lock_guard lock(callLock);
-    return tlxdll::WriteLine(tlxdll::LocalStamp(std::chrono::system_clock::now()) + ' ' +
-                             tlxdll::Escaped(text))
-               ? 1
-               : 0;
+    return Answer([text] {
+        return tlxdll::WriteLine(tlxdll::LocalStamp(std::chrono::system_clock::now()) + ' ' +
+                                 tlxdll::Escaped(text));
+    });
 }
 
 int32_t Tolvix_P(const char* text) {
     if (text == nullptr) return 0;
     const std::lock_guard lock(callLock);
-    return tlxdll::WriteLine(tlxdll::Escaped(text)) ? 1 : 0;
+    return Answer([text] { return tlxdll::WriteLine(tlxdll::Escaped(text)); });
 }
 
 int32_t Tolvix_Term(void) {

@@ -15,12 +15,12 @@ inline constexpr std::size_t kMaxLineText = std::size_t{64} * 1024;
 // The local time of instant as "YYYY-MM-DD HH:MM:SS.mmm".
 std::string LocalStamp(std::chrono::system_clock::time_point instant);
 
-// text with CR, LF, TAB and the other control bytes escaped ("\r", "\n", "\t", "\xHH"), the
-// Unicode line breaks NEL, LS and PS too ("\u0085", "\u2028", "\u2029"), every byte that is not
-// part of a valid UTF-8 character as "\xHH", and each backslash doubled, so no text can end its
-// line early, every line is valid UTF-8 and the original can be recovered. An escaped text
-// longer than maxBytes is cut between two characters and ends with "\[cut: N more bytes]", N
-// counting the bytes of text left out; no escape spells "\[", so no text can forge the marker.
+// text as a log line spells it (shared_text/escapes.h): the controls, the line breaks, the bidi
+// controls, what shows nothing and every byte that is no UTF-8 escaped, and each backslash
+// doubled, so no text can end its line early or hide a part of it, every line is valid UTF-8
+// and the original can be recovered. An escaped text longer than maxBytes is cut between two
+// characters and ends with "\[cut: N more bytes]", N counting the bytes of text left out; no
+// escape spells "\[", so no text can forge the marker.
 std::string Escaped(std::string_view text, std::size_t maxBytes = kMaxLineText);
 
 }  // namespace tlxdll

@@ -5,6 +5,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "escapes.h"
 #include "kvzdll.h"
 #include "narrow_text.h"
 #include "runtime_error.h"
@@ -37,9 +44,26 @@ QFont Text6Font() {
     return font;
 }
 
+// Once, at the start: the program works on without its log, and says so where it can.
+void ReportUnopenedLog(int error) {
+    const char* reason = error == EISDIR  ? "it is a folder"
+                         : error == ENXIO ? "it is not a regular file"
+                                          : std::strerror(error);
+    std::fprintf(stderr, "qarvex: cannot open the log \"Qarvex.log\": %s\n", reason);
+}
+
 QString LastErrorText() { return binding::TakeSharedText(KVZ_getLastError()); }
 
 void LogLine(const QString& text) { Tolvix_P(binding::ToNarrow(text).constData()); }
+
+// A value as the box shows it: on its one line, with nothing in it hidden or reordered, escaped
+// as the log escapes; a value with nothing to escape shows as it is.
+QString ShownValue(const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    const std::string shown = shared_text::Escaped(std::string_view(utf8.constData(), utf8.size()),
+                                                   shared_text::EscapeForm::kShownValue);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+}
 
 }  // namespace
 
@@ -99,7 +123,7 @@ void Qarvex::LayOut() {
 }
 
 void Qarvex::Initialize() {
-    Tolvix_InitStd("Qarvex", "Qarvex");
+    if (Tolvix_InitStd("Qarvex", "Qarvex") == 0) ReportUnopenedLog(errno);
     // Every line logged before a run-time error is on the disk before its dialog shows.
     platform::SetRuntimeErrorCleanup([] { Tolvix_Term(); });
     const QString date = binding::TakeSharedText(KVZ_getDate());
@@ -128,7 +152,7 @@ void Qarvex::ShowOrLog(const QString& label) {
         LogError(label);
         return;
     }
-    SetShownText(ShownText() + u"\r\n"_s + label + u" = "_s + lastValue);
+    SetShownText(ShownText() + u"\r\n"_s + label + u" = "_s + ShownValue(lastValue));
 }
 
 void Qarvex::LogFirstCallFailure() { LogLine(LastErrorText()); }

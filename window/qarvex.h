@@ -40,8 +40,9 @@ private:
 
     // After a library step: on failure, logs label + "[" + the library's last error + "]".
     void LogIfFailed(const QString& label);
-    // After a value step: on success appends CR LF, label, " = " and lastValue to Text6; on
-    // failure logs as LogIfFailed does.
+    // After a value step: on success appends CR LF, label, " = " and lastValue to Text6, the
+    // value escaped to stand on its one line with nothing hidden; on failure logs as LogIfFailed
+    // does.
     void ShowOrLog(const QString& label);
 
     // The Click handlers: the write and the read command.

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "atomic_file.h"
 #include "failure.h"
@@ -28,16 +31,28 @@ void Document::Create(const char* root) {
     if (!IsXmlName(root)) {
         throw Failure("cannot start a document with the root " + Quoted(root) + ": not an XML name");
     }
-    Reset();
-    root_ = tree_.AddElement(kDocumentNode, root);
-    selection_.push_back(root_);
+    // Made aside and moved in, so that running out of memory leaves the document as it was.
+    Tree tree;
+    const NodeId added = tree.AddElement(kDocumentNode, root);
+    std::vector<NodeId> selection{added};
+    static_assert(std::is_nothrow_move_assignable_v<Tree>);
+    tree_ = std::move(tree);
+    selection_ = std::move(selection);
+    failedLevel_.reset();
+    root_ = added;
 }
 
 void Document::Read(const char* fileName, const char* root) {
     Reset();
-    ReadDocument(tree_, fileName, root);
+    try {
+        ReadDocument(tree_, fileName, root);
+        selection_.push_back(tree_.Root());
+    } catch (...) {
+        Reset();
+        throw;
+    }
+    // Last, once nothing can fail: a document is current only when it is whole.
     root_ = tree_.Root();
-    selection_.push_back(root_);
 }
 
 void Document::Write(const char* fileName) const {
@@ -108,6 +123,8 @@ NodeId Document::NextAt(const char* name, std::size_t depth) const {
 }
 
 void Document::SelectAt(std::size_t depth, NodeId found) {
+    // The room first: the selection changes only once it cannot fail.
+    selection_.reserve(depth + 1);
     selection_.resize(depth);
     selection_.push_back(found);
     failedLevel_.reset();
@@ -169,6 +186,12 @@ void Document::AddComment(const char* text) {
     const NodeId node = Selected();
     if (const std::optional<std::string> fault = XmlCommentFault(text)) {
         throw Failure("cannot add a comment to " + Group(node) + ": " + *fault);
+    }
+    // A comment holds no references, and every reader takes a CR in it for a line end: it would
+    // not come back as it was given.
+    if (const char* cr = std::strchr(text, '\r'); cr != nullptr) {
+        throw Failure("cannot add a comment to " + Group(node) + ": the CR at byte " +
+                      std::to_string(cr - text + 1) + " would be read back as a line feed");
     }
     tree_.AppendComment(node, text);
 }

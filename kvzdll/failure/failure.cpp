@@ -7,12 +7,33 @@
 
 namespace kvzdll {
 
+namespace {
+
+// The most characters of a name or value that a message quotes: a name of a hundred megabytes
+// must not cost a message of that size, nor its copies in the caller.
+constexpr std::size_t kMostQuoted = 256;
+
+bool StartsACharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xc0) != 0x80; }
+
+// The length of text's first kMostQuoted characters (or bytes that are no UTF-8).
+std::size_t QuotedLength(std::string_view text) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (StartsACharacter(text[at]) && ++characters > kMostQuoted) return at;
+    }
+    return text.size();
+}
+
+}  // namespace
+
 std::string Quoted(std::string_view text) {
+    const std::size_t length = QuotedLength(text);
     std::string result;
-    result.reserve(text.size() + 2);
+    result.reserve(length + 40);
     result += '"';
-    result += text;
+    result += text.substr(0, length);
     result += '"';
+    if (length < text.size()) result += " (and " + std::to_string(text.size() - length) + " bytes more)";
     return result;
 }
 

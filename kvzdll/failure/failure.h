@@ -13,7 +13,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// text in double quotes, the way every message names a file, group or attribute.
+// text in double quotes, the way every message names a file, group or attribute: its first 256
+// characters, then how many bytes more it has, so that a message stays small whatever it names.
 std::string Quoted(std::string_view text);
 
 // The system's message for errno error, in English whatever the locale.

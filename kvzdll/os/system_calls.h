@@ -13,9 +13,11 @@ namespace kvzdll {
 
 struct SystemCalls {
     int (*fstatat)(int folder, const char* name, struct stat* status, int flags);
+    int (*fstat)(int fd, struct stat* status);
     ssize_t (*readlink)(const char* path, char* buffer, std::size_t size);
     int (*openat)(int folder, const char* name, int flags, mode_t mode);
     int (*faccessat)(int folder, const char* name, int mode, int flags);
+    ssize_t (*read)(int fd, void* data, std::size_t size);
     ssize_t (*write)(int fd, const void* data, std::size_t size);
     int (*syncFileRange)(int fd, off_t offset, off_t size, unsigned int flags);
     int (*fchown)(int fd, uid_t owner, gid_t group);

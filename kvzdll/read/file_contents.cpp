@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -23,11 +24,21 @@ public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { ::close(fd_); }
+    ~FileDescriptor() {
+        if (fd_ >= 0) systemCalls.close(fd_);
+    }
+
+    int Get() const { return fd_; }
+    // Hands the descriptor over; it is no longer closed here.
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
 };
+
+// How many times a file replaced between the look and the open is looked at again, where the
+// look and the open cannot be made on one file.
+constexpr int kReplacedTries = 8;
 
 // What a file that reports no size (those of /proc) is first read into.
 constexpr std::size_t kFirstBlock = 4096;
@@ -53,15 +64,47 @@ void Populate(char* block, std::size_t size) {
                   " MiB, the most a document may be");
 }
 
-// Looked at before it is opened: opening a device may change its state (a watchdog, a serial
-// line), and a terminal would become the process's controlling terminal.
-Target RegularFile(const char* fileName) {
-    Target target = TargetOf(fileName, "read");
-    if (!target.exists) FailOnFile("read", fileName, ENOENT);
-    if (S_ISDIR(target.status.st_mode)) throw Failure(Quoted(fileName) + " is a folder");
-    if (!S_ISREG(target.status.st_mode)) throw Failure(Quoted(fileName) + " is not a regular file");
-    if (static_cast<std::uintmax_t>(target.status.st_size) > kMaxFileSize) FailTooLarge(fileName);
-    return target;
+// Refuses all but a regular file within the bound, by its status.
+void CheckRegularFile(const char* fileName, const struct stat& status) {
+    if (S_ISDIR(status.st_mode)) throw Failure(Quoted(fileName) + " is a folder");
+    if (!S_ISREG(status.st_mode)) throw Failure(Quoted(fileName) + " is not a regular file");
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxFileSize) FailTooLarge(fileName);
+}
+
+// The file that fileName names, opened for reading, once it is known to be a regular file, and
+// its status. The name is resolved once: an O_PATH descriptor opens nothing (no device acts on
+// it, no terminal becomes the controlling one), its status tells what the file is, and the file
+// is then opened through it, so that whatever a rename puts in its place meanwhile, the file
+// read is the one looked at, and no read fails for a rename. Without /proc, the name is opened
+// again, and looked at again when another file took its place in between.
+int OpenRegularFile(const char* fileName, struct stat& status) {
+    for (int tries = 1;; ++tries) {
+        const Target target = TargetOf(fileName, "read");
+        if (!target.exists) FailOnFile("read", fileName, ENOENT);
+        // O_NOFOLLOW: the links were resolved; a link put in the place of the file is not followed.
+        const FileDescriptor path(
+            systemCalls.openat(AT_FDCWD, target.path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
+        if (path.Get() < 0) FailOnFile("read", fileName, errno);
+        if (systemCalls.fstat(path.Get(), &status) != 0) FailOnFile("read", fileName, errno);
+        const bool replacedByALink = S_ISLNK(status.st_mode);
+        if (!replacedByALink) CheckRegularFile(fileName, status);
+
+        constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+        char byDescriptor[sizeof "/proc/self/fd/" + 10];
+        std::snprintf(byDescriptor, sizeof byDescriptor, "/proc/self/fd/%d", path.Get());
+        if (!replacedByALink) {
+            const int fd = systemCalls.openat(AT_FDCWD, byDescriptor, kReadFlags, 0);
+            if (fd >= 0) return fd;
+            if (errno != ENOENT) FailOnFile("read", fileName, errno);
+            FileDescriptor file(
+                systemCalls.openat(AT_FDCWD, target.path.c_str(), kReadFlags | O_NOFOLLOW, 0));
+            if (file.Get() < 0) FailOnFile("read", fileName, errno);
+            struct stat opened {};
+            if (systemCalls.fstat(file.Get(), &opened) != 0) FailOnFile("read", fileName, errno);
+            if (opened.st_dev == status.st_dev && opened.st_ino == status.st_ino) return file.Release();
+        }
+        if (tries == kReplacedTries) throw Failure(Quoted(fileName) + " was replaced while it was opened");
+    }
 }
 
 // The block grown to a larger capacity, at most the bound, with room for its NUL; none without
@@ -76,17 +119,9 @@ Block Grown(Block block, std::size_t& capacity) {
 }  // namespace
 
 FileContents ReadFileContents(const char* fileName) {
-    const Target target = RegularFile(fileName);
-    // O_NOFOLLOW: the file looked at is no link, and a link put in its place is not followed.
-    const int fd = systemCalls.openat(AT_FDCWD, target.path.c_str(),
-                                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0);
-    if (fd < 0) FailOnFile("read", fileName, errno);
-    const FileDescriptor file(fd);
-    struct stat status;
-    if (::fstat(fd, &status) != 0) FailOnFile("read", fileName, errno);
-    if (status.st_dev != target.status.st_dev || status.st_ino != target.status.st_ino) {
-        throw Failure(Quoted(fileName) + " was replaced while it was opened");
-    }
+    struct stat status {};
+    const FileDescriptor file(OpenRegularFile(fileName, status));
+    const int fd = file.Get();
 
     // Read to the end of the file, whatever size it reports: a file of /proc reports none, and
     // one that grows meanwhile is read as far as the bound.
@@ -103,7 +138,7 @@ FileContents ReadFileContents(const char* fileName) {
     const auto reported = static_cast<std::size_t>(status.st_size);
     for (;;) {
         const std::size_t room = capacity + 1 - size;
-        const ssize_t got = ::read(fd, contents.bytes.get() + size, room);
+        const ssize_t got = systemCalls.read(fd, contents.bytes.get() + size, room);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailOnFile("read", fileName, errno);
         if (got == 0) break;

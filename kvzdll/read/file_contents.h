@@ -18,9 +18,10 @@ constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
 
 // The whole of the regular file fileName, read to its end whatever size it reports, through its
 // links where they may be followed (link_target.h). Anything else (a folder, FIFO, socket or
-// device) is refused without being opened. Throws Failure naming the file for that, for an empty
-// file, for one larger than kMaxFileSize, for one replaced between the look and the open, and
-// for one that cannot be read.
+// device) is refused without being opened. A rename over the name while it is read makes no
+// failure: the file read is either the old or the new. Throws Failure naming the file for what
+// is refused, for an empty file, for one larger than kMaxFileSize, and for one that cannot be
+// read (without /proc, also for one replaced again and again between the look and the open).
 FileContents ReadFileContents(const char* fileName);
 
 }  // namespace kvzdll

@@ -89,9 +89,11 @@ public:
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
+    // Removed before it is closed, under its lock: while the name is there, it is known as a
+    // living writer's.
     ~TemporaryFile() {
-        if (fd_ >= 0) systemCalls.close(fd_);
         if (named_ && !renamed_) systemCalls.unlinkat(folder_, name_, 0);
+        if (fd_ >= 0) systemCalls.close(fd_);
     }
 
     // The errno of its creation, or 0 when it was created.
@@ -100,9 +102,10 @@ public:
 
     // Names an unnamed file, which must still be open, on its way to replacing target: by
     // target's own name where that is free or what a dead writer left, else by a random one. The
-    // file is locked first, and stays locked while this process lives, so that a file of that
-    // name whose lock can be taken is known to be left over; a file that cannot be locked takes
-    // a random name, which is never taken for a left-over. 0, or -1 and errno.
+    // file is locked first, and stays open, so locked, until it has been renamed or removed, so
+    // that a file of that name whose lock can be taken is known to be left over; a file that
+    // cannot be locked takes a random name, which is never taken for a left-over. 0, or -1 and
+    // errno.
     int Name(const std::string& target) {
         if (named_) return 0;
         if (systemCalls.flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -115,12 +118,6 @@ public:
         }
         named_ = NewName([this] { return Link(); });
         return named_ ? 0 : -1;
-    }
-
-    int Close() {
-        const int result = systemCalls.close(fd_);
-        fd_ = -1;
-        return result;
     }
 
     int RenameTo(const std::string& name) {
@@ -153,15 +150,21 @@ private:
 
     // Removes the regular file named name_ when no living writer holds its lock; whether it did.
     // Anything else of that name is left alone, and errno is then EEXIST, so that a random name
-    // is taken instead.
+    // is taken instead. Once its lock is had, the name must still be that file's: its writer may
+    // have renamed it away meanwhile and another one linked its own. While this lock is held no
+    // other writer can take the name away.
     bool RemoveLeftOver() {
-        struct stat status {};
+        struct stat named {};
+        struct stat locked {};
         bool removed = false;
-        if (systemCalls.fstatat(folder_, name_, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode)) {
+        // Looked at first: nothing but a regular file is opened.
+        if (systemCalls.fstatat(folder_, name_, &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode)) {
             const Descriptor leftOver(systemCalls.openat(
                 folder_, name_, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
             removed = leftOver.Get() >= 0 && systemCalls.flock(leftOver.Get(), LOCK_EX | LOCK_NB) == 0 &&
+                      systemCalls.fstat(leftOver.Get(), &locked) == 0 &&
+                      systemCalls.fstatat(folder_, name_, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      named.st_dev == locked.st_dev && named.st_ino == locked.st_ino &&
                       systemCalls.unlinkat(folder_, name_, 0) == 0;
         }
         if (!removed) errno = EEXIST;
@@ -218,8 +221,10 @@ void ReplaceFile(const char* fileName, const std::function<void(int fd)>& fill) 
             FailOnFile("keep the ACL and extended attributes of", fileName, errno);
         }
     }
+    // Renamed while still open, so still locked: another writer must not take it for a dead one's.
+    // Closing it after the sync has nothing left to report.
     if (systemCalls.fsync(temporary.Fd()) != 0 || temporary.Name(target.name) != 0 ||
-        temporary.Close() != 0 || temporary.RenameTo(target.name) != 0) {
+        temporary.RenameTo(target.name) != 0) {
         FailOnFile("write", fileName, errno);
     }
     // The rename is durable only once the folder is on the disk too.

@@ -187,6 +187,29 @@ const HostileFile kHostileFiles[] = {
                 {u"  Customer ID   = 1234A"_s, u"  Customer ID   = &undeclared;"_s},
                 {u"    Description = Production-Class Widget A"_s, u"    Description = &remote;"_s}}),
      {}},
+    // Every value stands on its one line, with nothing hidden or reordered: a line break, a bidi
+    // control or a character that shows nothing is shown escaped, as the log escapes it.
+    {"forgedItemLines",
+     Layout::kFile,
+     Order("<Quantity>12</Quantity>",
+           "<Quantity>12&#10;  ITEM ID       = 03&#13;&#x2028;&#x2029;&#xFDD0;&#xFDD1;</Quantity>"),
+     ShownWith({{u"    Quantity    = 12"_s,
+                 u"    Quantity    = 12\\n  ITEM ID       = 03\\r\\u2028\\u2029\\ufdd0\\ufdd1"_s}}),
+     {}},
+    {"bidiAndInvisible",
+     Layout::kFile,
+     [] {
+         const std::string quantity = Replaced(OrderXml(), "<Quantity>16<",
+                                               "<Quantity>\u202e"
+                                               "61<");
+         return Replaced(quantity, "Widget A",
+                         "Widget\u200b\u2066\ufeff\xc2\x9b"
+                         "A");
+     },
+     ShownWith({{u"    Quantity    = 16"_s, u"    Quantity    = \\u202e61"_s},
+                {u"    Description = Production-Class Widget A"_s,
+                 u"    Description = Production-Class Widget\\u200b\\u2066\\ufeff\\u009bA"_s}}),
+     {}},
     {"millionLevelsDeep",
      Layout::kFile,
      [] {

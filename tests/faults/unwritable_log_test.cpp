@@ -23,7 +23,10 @@ using Contents = std::map<std::string, std::string>;
 TEST(UnwritableLog, AFolderInItsPlaceLeavesTheProgramWorking) {
     TempFolder folder;
     fs::create_directory("Qarvex.log");
+    ::testing::internal::CaptureStderr();
     DrivenWindow window;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "qarvex: cannot open the log \"Qarvex.log\": it is a folder\n");
     window.Read();  // no Qarvex.xml yet: a failure with nowhere to be logged
     EXPECT_EQ(window.ShownText(), u"1st read"_s);
     window.Write();

@@ -102,18 +102,31 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"BytesNoCharacterStartsWith", "\xf5\x80\xfe", "\\xf5\\x80\\xfe"},
         EscapeCase{"TruncatedAtTheEnd", "a\xe2\x82", "a\\xe2\\x82"},
         EscapeCase{"TruncatedBeforeAnAsciiByte", "\xe2\x82z", "\\xe2\\x82z"},
-        // The characters at the edges of the ranges stay as they are.
-        EscapeCase{"EdgesOfTheRangesUnchanged",
+        // The characters at the edges of UTF-8's ranges stay as they are, but for the C1 control
+        // U+0080 and the noncharacter U+10FFFF.
+        EscapeCase{"EdgesOfTheRanges",
                    "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
-                   "\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+                   "\\u0080\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\\U0010ffff"},
         // The line breaks of Unicode, which some readers split lines at.
         EscapeCase{"NextLine", "a\xc2\x85z", "a\\u0085z"},
         EscapeCase{"LineSeparator", "a\xe2\x80\xa8z", "a\\u2028z"},
         EscapeCase{"ParagraphSeparator", "a\xe2\x80\xa9z", "a\\u2029z"},
         EscapeCase{"UnicodeBreaksInARow", "\xe2\x80\xa9\xc2\x85\xe2\x80\xa8", "\\u2029\\u0085\\u2028"},
+        // The C1 controls, bidi controls, what shows nothing, and noncharacters, which a text
+        // widget may take for a block's end.
+        EscapeCase{"C1Control", "a\xc2\x9bz", "a\\u009bz"},
+        EscapeCase{"RightToLeftOverride",
+                   "\xe2\x80\xae"
+                   "61",
+                   "\\u202e61"},
+        EscapeCase{"Isolates", "\xe2\x81\xa6\xe2\x81\xa9", "\\u2066\\u2069"},
+        EscapeCase{"Invisible", "\xe2\x80\x8b\xef\xbb\xbf\xc2\xad", "\\u200b\\ufeff\\u00ad"},
+        EscapeCase{"Noncharacters", "\xef\xb7\x90\xef\xb7\x91\xef\xbf\xbe", "\\ufdd0\\ufdd1\\ufffe"},
+        EscapeCase{"Tag", "\xf3\xa0\x80\x81", "\\U000e0001"},
         // Their neighbours, and their bytes when they are not the whole character, stay.
-        EscapeCase{"NeighboursUnchanged", "\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa",
-                   "\xc2\x84\xc2\x86\xe2\x80\xa7\xe2\x80\xaa"},
+        EscapeCase{"NeighboursUnchanged",
+                   "\xc2\xa0\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xb0\xef\xb7\x8f\xef\xb7\xb0\xef\xbf\xbd",
+                   "\xc2\xa0\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xb0\xef\xb7\x8f\xef\xb7\xb0\xef\xbf\xbd"},
         EscapeCase{"LoneBytes", "\x85 \xe2\x80", "\\x85 \\xe2\\x80"},
         EscapeCase{"BackslashThenU", "\\u2028", "\\\\u2028"}),
     [](const auto& info) { return std::string(info.param.name); });

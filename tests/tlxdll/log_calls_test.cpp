@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -219,5 +223,51 @@ TEST_F(LogCalls, FifoWithReaderIsRefusedAndGetsNothing) {
     close(reader);
     EXPECT_LE(got, 0);
 }
+
+// A terminal in the log's place is refused without being opened: it would become the
+// controlling terminal of a session leader that has none. Watched for opens through the link.
+TEST_F(LogCalls, ATerminalIsRefusedWithoutBeingOpened) {
+    int terminal = -1;
+    int other = -1;
+    if (::openpty(&terminal, &other, nullptr, nullptr, nullptr) != 0) GTEST_SKIP() << "no terminal to open";
+    const std::string name = ::ptsname(terminal);
+    fs::create_symlink(name, "Qarvex.log");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, name.c_str(), IN_OPEN), 0);
+
+    EXPECT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 0);
+    EXPECT_EQ(errno, ENXIO);
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_LT(::read(watch, event, sizeof event), 0) << "it was opened";
+    ::close(watch);
+    ::close(other);
+    ::close(terminal);
+}
+
+// The log follows its name: once a rotator renamed it, or someone removed it, the next line goes
+// to a new file of that name, created as at the start.
+class MovedLog : public LogCalls, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MovedLog, TheNextLineGoesToANewFileOfItsName) {
+    const bool renamed = GetParam();
+    ASSERT_EQ(Tolvix_InitStd("Qarvex", "Qarvex"), 1);
+    ASSERT_EQ(Tolvix_P("before"), 1);
+    if (renamed) {
+        fs::rename("Qarvex.log", "Qarvex.log.1");
+    } else {
+        fs::remove("Qarvex.log");
+    }
+    EXPECT_EQ(Tolvix_P("after"), 1);
+    EXPECT_EQ(FileBytes("Qarvex.log"), "after\n");
+    if (renamed) {
+        EXPECT_EQ(FileBytes("Qarvex.log.1"), "before\n");
+    }
+    EXPECT_EQ(Tolvix_P("later"), 1);
+    EXPECT_EQ(FileBytes("Qarvex.log"), "after\nlater\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MovedLog, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Renamed" : "Removed"; });
 
 }  // namespace

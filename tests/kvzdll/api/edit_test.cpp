@@ -105,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                            "  </ITEM>\n"}),
     [](const ::testing::TestParamInfo<Edit>& info) { return info.param.label; });
 
+// What a comment is given is what a write and a read give back: a line feed, a tab, markup.
+TEST_F(EditTest, AddedCommentsComeBackAsGiven) {
+    const std::array<const char*, 4> texts = {"a\nb", "\tindented", " <&> ", "Gr\xC3\xBC\xC3\x9F"};
+    for (const char* text : texts) ASSERT_TRUE(Ok(KVZ_newComment(text)));
+    ASSERT_TRUE(Ok(KVZ_writeFile("out.xml")));
+    ASSERT_TRUE(Ok(KVZ_readFile("out.xml", "Order")));
+    ASSERT_TRUE(Ok(KVZ_getFrstGroup("ITEM", 1)));
+    ASSERT_TRUE(Ok(KVZ_getNextGroup("ITEM", 1)));
+    for (const char* text : texts) EXPECT_TRUE(Ok(KVZ_delComment(text))) << text;
+}
+
 TEST_F(EditTest, AttributeAddedWithItsValueReadsBack) {
     ASSERT_TRUE(Ok(KVZ_newAttPutVal("kind", "big")));
     EXPECT_EQ(Value("kind"), "big");
@@ -184,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
              "cannot add a comment to group \"ITEM\": a final \"-\" would run into the comment's end"},
         Edit{"newCommentNoXmlChar", [] { return KVZ_newComment("bell\x07"); },
              "cannot add a comment to group \"ITEM\": U+0007 at byte 5 is not an XML character"},
+        Edit{"newCommentCr", [] { return KVZ_newComment("a\r\nb"); },
+             "cannot add a comment to group \"ITEM\": the CR at byte 2 would be read back as a line feed"},
         Edit{"newCommentSurrogate", [] { return KVZ_newComment("\xED\xA0\x80"); },
              "cannot add a comment to group \"ITEM\": byte 1 is not valid UTF-8"},
         Edit{"delGroupOtherName", [] { return KVZ_delGroup("Part"); },

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "failure.h"
 #include "file_contents.h"
@@ -131,7 +132,7 @@ TEST_F(FileContentsTest, AFileThatGrowsIsReadToItsEnd) {
     PutFileBytes("Qarvex.xml", "first");
     static constexpr std::string_view kMore(",and more after the look");
     kvzdll::systemCalls.openat = [](int folder, const char* name, int flags, mode_t mode) {
-        std::ofstream(name, std::ios::app) << kMore;
+        if ((flags & O_PATH) != 0) std::ofstream(name, std::ios::app) << kMore;
         return ::openat(folder, name, flags, mode);
     };
     const kvzdll::FileContents contents = kvzdll::ReadFileContents("Qarvex.xml");
@@ -145,15 +146,81 @@ TEST_F(FileContentsTest, AFileBeyondTheBoundIsRefusedUnread) {
               "\"Qarvex.xml\" is larger than 1024 MiB, the most a document may be");
 }
 
-// Another file put in the place of the one looked at, before it is opened, is not read.
-TEST_F(FileContentsTest, AFileReplacedBetweenTheLookAndTheOpenIsRefused) {
+bool ByDescriptor(const char* name) { return std::string_view(name).starts_with("/proc/self/fd/"); }
+
+// Another file renamed into the place of the one read, at the step that opens the name (first)
+// or at the one that opens the file named (second): the read is whole, of the one or the other.
+struct Replacement {
+    const char* label;
+    int (*openat)(int folder, const char* name, int flags, mode_t mode);
+    const char* read;
+};
+
+void PrintTo(const Replacement& replacement, std::ostream* out) { *out << replacement.label; }
+
+class ReplacedTest : public FileContentsTest, public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(ReplacedTest, IsReadWhole) {
     PutFileBytes("Qarvex.xml", "looked at");
     PutFileBytes("other.xml", "put in its place");
+    kvzdll::systemCalls.openat = GetParam().openat;
+    const kvzdll::FileContents contents = kvzdll::ReadFileContents("Qarvex.xml");
+    EXPECT_EQ(std::string(contents.bytes.get(), contents.size), GetParam().read);
+}
+
+// Once, at the first open that asks for it.
+int RenameAt(int folder, const char* name, int flags, mode_t mode, bool when) {
+    if (when && fs::exists("other.xml")) fs::rename("other.xml", "Qarvex.xml");
+    return ::openat(folder, name, flags, mode);
+}
+
+// Without /proc, where the file must be opened by its name once more.
+int WithoutProc(int folder, const char* name, int flags, mode_t mode) {
+    if (ByDescriptor(name)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return RenameAt(folder, name, flags, mode, (flags & O_PATH) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ReplacedTest,
+    ::testing::Values(Replacement{"beforeTheNameIsOpened",
+                                  [](int folder, const char* name, int flags, mode_t mode) {
+                                      return RenameAt(folder, name, flags, mode, true);
+                                  },
+                                  "put in its place"},
+                      Replacement{"beforeTheFileIsOpened",
+                                  [](int folder, const char* name, int flags, mode_t mode) {
+                                      return RenameAt(folder, name, flags, mode, ByDescriptor(name));
+                                  },
+                                  "looked at"},
+                      Replacement{"withoutProcBeforeTheNameIsOpenedAgain", WithoutProc, "put in its place"}),
+    [](const ::testing::TestParamInfo<Replacement>& info) { return info.param.label; });
+
+// Without /proc, a file replaced every time between the look and the open is given up on.
+TEST_F(FileContentsTest, AFileReplacedAgainAndAgainIsRefusedWithoutProc) {
+    PutFileBytes("Qarvex.xml", "one");
+    PutFileBytes("other.xml", "two");
     kvzdll::systemCalls.openat = [](int folder, const char* name, int flags, mode_t mode) {
-        ::rename("other.xml", name);
+        if (ByDescriptor(name)) {
+            errno = ENOENT;
+            return -1;
+        }
+        if ((flags & O_PATH) == 0) ::renameat2(AT_FDCWD, "other.xml", AT_FDCWD, name, RENAME_EXCHANGE);
         return ::openat(folder, name, flags, mode);
     };
     EXPECT_EQ(ReadFailure("Qarvex.xml"), "\"Qarvex.xml\" was replaced while it was opened");
+}
+
+// Each system call of the read goes through the table, so its failure is reported.
+TEST_F(FileContentsTest, AFailedReadIsReported) {
+    PutFileBytes("Qarvex.xml", "<Order/>");
+    kvzdll::systemCalls.read = [](int, void*, std::size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    };
+    EXPECT_EQ(ReadFailure("Qarvex.xml"), "cannot read \"Qarvex.xml\": Input/output error");
 }
 
 }  // namespace

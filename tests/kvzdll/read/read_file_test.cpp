@@ -239,6 +239,19 @@ using ReadFileTest = KvzdllTest;
 
 // The bound on what entities bring into content counts bytes, the same whatever characters an
 // entity holds: 2000 references to 1000 "\xC3\xA9" read as 2000 to 1000 "ee" do.
+// A name of a megabyte costs a message of its first 256 characters, whichever call quotes it.
+TEST_F(ReadFileTest, AnErrorQuotesAHugeNameInPart) {
+    const std::string name = "\xC3\xA9" + std::string(std::size_t{1} << 20, 'N');
+    const auto quoted = [](std::size_t more) {
+        return "\"\xC3\xA9" + std::string(255, 'N') + "\" (and " + std::to_string(more) + " bytes more)";
+    };
+    PutFileBytes("Qarvex.xml", "<" + name + "/>");
+    EXPECT_EQ(Failure(KVZ_readFile("Qarvex.xml", "Order")),
+              "root of \"Qarvex.xml\" is " + quoted(name.size() - 257) + ", expected \"Order\"");
+    EXPECT_EQ(Failure(KVZ_newFile((name + " ").c_str())),
+              "cannot start a document with the root " + quoted(name.size() - 256) + ": not an XML name");
+}
+
 TEST_F(ReadFileTest, EntityExpansionIsBoundedAlikeForEveryCharacter) {
     for (const std::string character : {"\xC3\xA9", "ee"}) {
         std::string value;

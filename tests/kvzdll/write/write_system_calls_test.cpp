@@ -17,7 +17,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "atomic_file.h"
 #include "child_process.h"
+#include "failure.h"
 #include "system_call_fixture.h"
 #include "system_calls.h"
 
@@ -67,7 +69,7 @@ class FailingSystemCallTest : public SystemCallTest, public ::testing::WithParam
 // An old file with an extended attribute, through a link, so that every call of the writer is
 // made: the link and its folder are looked at, the link read, the file it leads to looked at, its
 // folder opened, the file's access checked, the unnamed file created, written, given the owner,
-// mode and attributes, synced, locked, named, closed and renamed, the folder synced.
+// mode and attributes, synced, locked, named and renamed, the folder synced, the file closed.
 void PutLinkedFile() {
     PutFileBytes("order.xml", "old contents");
     if (::setxattr("order.xml", "user.origin", "kept", 4, 0) != 0) {
@@ -119,8 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A file that cannot be locked is written all the same, under a random name.
         Fault{"flock", [] { FailCall<&kvzdll::SystemCalls::flock>(0); }, true, nullptr},
         Fault{"linkat", [] { FailCall<&kvzdll::SystemCalls::linkat>(0); }, false, kFailed},
-        Fault{"closeOfTheFile", [] { FailCall<&kvzdll::SystemCalls::close>(0); }, false, kFailed},
         Fault{"renameat", [] { FailCall<&kvzdll::SystemCalls::renameat>(0); }, false, kFailed},
+        // The new file is closed after its rename, once it is synced: there is nothing to report.
+        Fault{"closeOfTheFile", [] { FailCall<&kvzdll::SystemCalls::close>(0); }, true, nullptr},
         Fault{"fsyncOfTheFolder", [] { FailCall<&kvzdll::SystemCalls::fsync>(1); }, true,
               "cannot sync the folder of \"Qarvex.xml\": Input/output error"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return info.param.label; });
@@ -212,6 +215,38 @@ INSTANTIATE_TEST_SUITE_P(Writers, LeftOverTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "StillHeld" : "Gone";
                          });
+
+// What the second writer's whole write, made while the first is about to rename, answered.
+std::string& SecondWriter() {
+    static std::string answer;
+    return answer;
+}
+
+int RenameAfterASecondWriter(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (SecondWriter().empty()) {
+        SecondWriter() = "writing";
+        try {
+            kvzdll::ReplaceFile("Qarvex.xml", [](int fd) { ASSERT_EQ(::write(fd, "second", 6), 6); });
+            SecondWriter() = "written";
+        } catch (const kvzdll::Failure& failure) {
+            SecondWriter() = failure.what();
+        }
+    }
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+
+// Two writers of one file, one after the other: the second's file, under its own name while the
+// first's holds theirs, takes the first's place, and the first's then takes its place.
+TEST_F(SystemCallTest, TwoWritersOfOneFileBothSucceed) {
+    PutFileBytes("Qarvex.xml", "old contents");
+    SecondWriter().clear();
+    kvzdll::systemCalls.renameat = RenameAfterASecondWriter;
+    ASSERT_TRUE(Ok(KVZ_newFile("Order")));
+    EXPECT_TRUE(Ok(KVZ_writeFile("Qarvex.xml")));
+    EXPECT_EQ(SecondWriter(), "written");
+    EXPECT_EQ(FileBytes("Qarvex.xml"), kEmptyOrder);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Qarvex.xml"});
+}
 
 // Starting the writeback early is only a hint: the final fsync reports what went wrong.
 TEST_F(SystemCallTest, AFailedWritebackHintChangesNothing) {
