@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "kvzdll.h"
-#include "line_format.h"
+#include "escapes.h"
 #include "messages.h"
 
 namespace kvzdll_read {
@@ -56,7 +56,7 @@ public:
 
 private:
     void PrintValue(const std::string& head, std::string_view value) {
-        const std::string escaped = tlxdll::Escaped(value);
+        const std::string escaped = shared_text::Escaped(value, shared_text::EscapeForm::kShownValue);
         std::fprintf(out_, "%s%s\n", head.c_str(), escaped.c_str());
     }
 
