@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "kvzdll.h"
 #include "escapes.h"
+#include "kvzdll.h"
 #include "messages.h"
 
 namespace kvzdll_read {
