@@ -2,12 +2,12 @@
 #   cmake -DHEADER=include/kvzdll.h -DAPI=KVZ_API -DVERSION_SCRIPT=exports.map
 #         -DENTRY_POINTS=entry_points.txt -P export_list.cmake
 # Every line that starts with API declares one entry point, which belongs to the version node of
-# the last line "// Version node NAME" above it. Those above a line that starts with MARKER are
+# the last line "/* Version node NAME" above it. Those above a line that starts with MARKER are
 # exported (VERSION_SCRIPT, for the linker: one node each, each later node inheriting the one
 # before); those below it are declared but not provided. ENTRY_POINTS lists both for the tests,
 # one "provided NAME" or "declared NAME" a line, and the version nodes, one "node NAME" a line.
-set(MARKER "// Declared but not provided")
-set(NODE_LINE "// Version node ")
+set(MARKER "/\\* Declared but not provided")
+set(NODE_LINE "/\\* Version node ")
 
 file(STRINGS ${HEADER} lines REGEX "^(${API} |${MARKER}|${NODE_LINE})")
 set(kind provided)
