@@ -70,6 +70,7 @@ function(qarvex_c_library name)
   set(LIBRARY_DESCRIPTION ${ARG_DESCRIPTION})
   # Paths relative to the file itself, so that it holds wherever the prefix is installed or moved.
   file(RELATIVE_PATH LIBRARY_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" LIBRARY_PREFIX ${LIBRARY_PREFIX})
   file(RELATIVE_PATH LIBRARY_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
   file(RELATIVE_PATH LIBRARY_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
   configure_file(${QARVEX_C_LIBRARY_TEMPLATES}/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${lower}.pc @ONLY)

@@ -1,15 +1,17 @@
 #!/bin/sh
-# Run by mmdebstrap on a fresh Debian root: the five packages installed there as a user installs
-# them, a C program built against the -dev packages with pkg-config alone and with CMake's
+# Run by mmdebstrap on a fresh Debian root: an upgrade from the previous release's packages
+# (upgrade.sh), then the five packages installed there as a user installs them, a C program and
+# the -dev packages' examples built against them with pkg-config alone and with CMake's
 # find_package alone, the installed program written to and read from under a virtual display,
 # then all purged.
 #   $1: the root   $2: the folder of the packages   $3: the close_window helper
-#   $4: the document library's version and release date
+#   $4: the document library's version and release date   $5: the previous release's packages
 set -eu
 root=$1
 debs=$2
 close_window=$3
 expects=$4
+previous=$5
 packages="qarvex libkvzdll1 libkvzdll-dev libtlxdll1 libtlxdll-dev"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -31,6 +33,8 @@ paths() {
     sort
 }
 paths > "$work/before"
+
+sh "$here/upgrade.sh" "$root" "$previous" "$debs"
 
 echo "== apt-get install the five packages"
 mkdir "$root/tmp/package"
