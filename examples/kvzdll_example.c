@@ -28,7 +28,8 @@ int main(void) {
         return failed("building the document");
     if (!KVZ_writeFile("order.xml")) return failed("writing order.xml");
 
-    if (!KVZ_readFile("order.xml", "Order") || !KVZ_getFrstGroup("Item", 1) || !KVZ_getAttribute("Item", value))
+    if (!KVZ_readFile("order.xml", "Order") || !KVZ_getFrstGroup("Item", 1) ||
+        !KVZ_getAttribute("Item", value))
         return failed("reading order.xml");
     /* A value of exactly KVZ_VALUE_SIZE bytes has no NUL: the precision keeps to the buffer. */
     printf("Item = %.*s\n", KVZ_VALUE_SIZE, value);

@@ -6,8 +6,8 @@
 #include <tlxdll.h>
 
 int main(void) {
-    printf("TLXDLL %s, built against %d.%d.%d\n", Tolvix_Version(), TLXDLL_VERSION_MAJOR, TLXDLL_VERSION_MINOR,
-           TLXDLL_VERSION_PATCH);
+    printf("TLXDLL %s, built against %d.%d.%d\n", Tolvix_Version(), TLXDLL_VERSION_MAJOR,
+           TLXDLL_VERSION_MINOR, TLXDLL_VERSION_PATCH);
     /* The log is name + ".log" in the current directory. */
     if (!Tolvix_InitStd("example", "example")) {
         fprintf(stderr, "example.log cannot be opened\n");

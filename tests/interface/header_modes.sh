@@ -28,6 +28,7 @@ cp "$work/clean.c" "$work/clean.cpp"
 cp "$work/not_provided.c" "$work/not_provided.cpp"
 
 for mode in "$cc -std=c89 -pedantic .c" "$cc -std=c99 -pedantic .c" "$cxx -std=c++98 -pedantic .cpp" "$cxx -std=c++17 -pedantic .cpp"; do
+  # shellcheck disable=SC2086
   set -- $mode
   compiler=$1 standard=$2 pedantic=$3 suffix=$4
   flags="$standard $pedantic -Wall -Wextra -Werror -I$include -c"
