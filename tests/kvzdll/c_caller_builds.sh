@@ -4,8 +4,8 @@
 # find_package alone, each example with pkg-config as its first lines say; each run from an
 # empty folder.
 #   $1: the prefix of the install (/usr for the system's own)   $2: the version   $3: the release date
-#   $4: a folder whose examples/*.c are built and run   $5...: further compiler options (the
-#   sanitizers of a sanitizer build)
+#   $4: the folders, separated by colons, whose examples/*.c are built and run
+#   $5...: further compiler options (the sanitizers of a sanitizer build)
 set -eu
 prefix=$1 version=$2 date=$3 examples=$4
 shift 4
@@ -45,7 +45,7 @@ for program in "$work/pkg-config_c_caller" "$work/cmake/c_caller"; do
 done
 
 count=0
-for example in $(find "$examples" -path '*/examples/*.c' | sort); do
+for example in $(echo "$examples" | tr : '\n' | while read -r folder; do find "$folder" -path '*/examples/*.c'; done | sort); do
   name=$(basename "$example" .c)
   # shellcheck disable=SC2046,SC2086
   cc -std=c89 -pedantic-errors -Wall -Wextra -Werror "$@" "$example" \

@@ -63,7 +63,7 @@ appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.
 echo "== another program, built against the -dev packages"
 cp -r "$here/../kvzdll" "$root/tmp/package/kvzdll"
 # shellcheck disable=SC2086
-in_root sh /tmp/package/kvzdll/c_caller_builds.sh /usr $expects /usr/share/doc || fail "c_caller does not build or run"
+in_root sh /tmp/package/kvzdll/c_caller_builds.sh /usr $expects /usr/share/doc/libkvzdll-dev:/usr/share/doc/libtlxdll-dev || fail "c_caller does not build or run"
 
 echo "== the installed program, started by its desktop entry's command"
 command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/qarvex.desktop")
