@@ -16,10 +16,12 @@ mkdir "$tree"
 git -C "$source" ls-files -z --cached --others --exclude-standard |
   (cd "$source" && xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) |
   tar -C "$source" -cf - --null -T - | tar -C "$tree" -xf -
-# debhelper gives the build a home of its own: the compiler cache stays the caller's.
+# debhelper gives the build a home of its own: the compiler cache stays the caller's. It must
+# give the bytes the compiler alone gives: no paths rewritten (its base_dir), and only objects
+# compiled in this same folder, whose name the debug information holds.
 if command -v ccache > /dev/null; then
   CCACHE_DIR=${CCACHE_DIR:-$(ccache --get-config cache_dir)}
-  export CCACHE_DIR
+  export CCACHE_DIR CCACHE_BASEDIR="" CCACHE_HASHDIR=true
 fi
 printf 'include(%s)\nmessage("${XMLCONF_DEFAULT_DIR}")\n' "$source/tools/conformance_suite.cmake" > "$out/xmlconf.cmake"
 xmlconf=$(cmake -P "$out/xmlconf.cmake" 2>&1)
