@@ -1,8 +1,8 @@
 #!/bin/sh
 # Run by in_fresh_root.sh on the fresh root: the previous release's five packages installed,
 # then upgraded to the new ones with apt as a user upgrades; each package must then be at the new
-# version, no file that only the previous release shipped may be left, and the system's loader
-# must know the libraries' new files. All five are purged again at the end, so that the fresh
+# version, no file that only the previous release shipped may be left, and the sonames must
+# point to the new libraries' files. All five are purged again at the end, so that the fresh
 # install that follows starts from nothing.
 #   $1: the root   $2: the folder of the previous release's packages   $3: the new packages'
 set -eu
