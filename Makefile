@@ -74,18 +74,17 @@ bench: build
 	bench/read_command.sh $(BUILD)/bin/kvzdll-read $(BUILD)/bench/order_file || status=1; \
 	exit $$status
 
-# The Debian package, in build-package/package/, built as Debian builds its packages: with the
-# hardening flags of dpkg-buildflags (CMake reads no CPPFLAGS, so they join CXXFLAGS).
+# The Debian source package and its binary packages, -dbgsym ones included, in build-package/,
+# as dpkg-buildpackage builds them from debian/; the tests run in the build unless
+# DEB_BUILD_OPTIONS=nocheck.
 package: deps
-	@eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
-	  CXXFLAGS="$$CXXFLAGS $$CPPFLAGS" cmake --preset package > /dev/null
-	@cmake --build --preset package -j$(JOBS)
-	@cd $(PACKAGE_BUILD) && cpack > cpack.log && ls $$PWD/package/*.deb || { cat cpack.log; exit 1; }
+	@packaging/debian_packages.sh $(PACKAGE_BUILD) $(JOBS)
 
-# lintian's verdict on the package, then the package installed into a fresh Debian root, started
-# there under a virtual display, and purged.
+# lintian's verdict on the source and the binary packages, then the packages installed into a
+# fresh Debian root, built against, started there under a virtual display, upgraded to from the
+# previous release's, and purged.
 check-package: package build
-	tests/package/check_package.sh $(PACKAGE_BUILD)/package $(BUILD)/tests/bin/close_window $(BUILD)/tests/kvzdll/c_caller_expects
+	tests/package/check_package.sh $(PACKAGE_BUILD) $(BUILD)/tests/bin/close_window $(BUILD)/tests/kvzdll/c_caller_expects
 
 # The libraries' interfaces as the baselines that `ctest -R '^interface\.'` checks them against
 # (tests/interface/): made again only for a release, once its interface is settled.

@@ -10,14 +10,28 @@
 include(CMakePackageConfigHelpers)
 set(QARVEX_C_LIBRARY_TEMPLATES ${CMAKE_CURRENT_LIST_DIR})
 
+# qarvex_header_version(HEADER PREFIX VARIABLE): sets VARIABLE to "major.minor.patch", from the
+# header's PREFIX_VERSION_MAJOR, _MINOR and _PATCH macros, so that a version is written once and
+# a program compiled against the header sees the same one; a change to them configures again.
+function(qarvex_header_version header prefix variable)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  file(STRINGS ${header} lines REGEX "^#define ${prefix}_VERSION_(MAJOR|MINOR|PATCH) ")
+  set(parts)
+  foreach(part MAJOR MINOR PATCH)
+    if(NOT lines MATCHES "#define ${prefix}_VERSION_${part} ([0-9]+)")
+      message(FATAL_ERROR "${header}: no line \"#define ${prefix}_VERSION_${part} <number>\"")
+    endif()
+    list(APPEND parts ${CMAKE_MATCH_1})
+  endforeach()
+  list(JOIN parts . version)
+  set(${variable} ${version} PARENT_SCOPE)
+endfunction()
+
 function(qarvex_c_library name)
   cmake_parse_arguments(ARG "" "HEADER;API;VERSION;SOVERSION;DESCRIPTION" "SOURCES" ${ARGN})
   string(TOLOWER ${name} lower)
   set(runtime_component lib${lower}${ARG_SOVERSION})
   set(dev_component lib${lower}-dev)
-  # The packaging names its packages after the components (packaging/CMakeLists.txt).
-  set_property(GLOBAL PROPERTY ${name}_RUNTIME_PACKAGE ${runtime_component})
-  set_property(GLOBAL PROPERTY ${name}_DEV_PACKAGE ${dev_component})
   set(header ${PROJECT_SOURCE_DIR}/include/${ARG_HEADER})
 
   set(exports ${CMAKE_CURRENT_BINARY_DIR}/exports.map)
@@ -63,6 +77,11 @@ function(qarvex_c_library name)
 
   set(LIBRARY_VERSION ${ARG_VERSION})
   set(LIBRARY_DESCRIPTION ${ARG_DESCRIPTION})
+  # Paths relative to the file itself, so that it holds wherever the prefix is installed or moved.
+  file(RELATIVE_PATH LIBRARY_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" LIBRARY_PREFIX ${LIBRARY_PREFIX})
+  file(RELATIVE_PATH LIBRARY_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
+  file(RELATIVE_PATH LIBRARY_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
   configure_file(${QARVEX_C_LIBRARY_TEMPLATES}/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${lower}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${lower}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
     COMPONENT ${dev_component})

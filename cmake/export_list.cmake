@@ -63,6 +63,8 @@ foreach(line IN LISTS lines)
     string(STRIP "${CMAKE_MATCH_1}" result)
     set(name ${CMAKE_MATCH_2})
     set(parameters "${CMAKE_MATCH_3}")
+    # The mark of one declared but not provided (KVZ_NOT_PROVIDED) is no part of its type.
+    string(REGEX REPLACE "^[A-Z]+_NOT_PROVIDED " "" result "${result}")
     # The arguments are the parameters' names: each parameter must have one.
     set(arguments "")
     if(NOT parameters STREQUAL "void")

@@ -1,5 +1,5 @@
 #!/bin/sh
-# A library's symbols file (packaging/lib*.symbols, which dpkg-gensymbols holds the package to)
+# A library's symbols file (debian/lib*.symbols, which dpkg-gensymbols holds the package to)
 # against its header: the same entry points, each in the version node the header puts it in, and
 # the nodes themselves. The versions of the first packages that had them are the file's own.
 #   $1: the entry points the build took from the header (export_list.cmake)   $2: the symbols file

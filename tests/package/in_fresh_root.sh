@@ -1,16 +1,18 @@
 #!/bin/sh
-# Run by mmdebstrap on a fresh Debian root: the five packages installed there as a user installs
-# them, a C program built against the -dev packages with pkg-config alone and with CMake's
+# Run by mmdebstrap on a fresh Debian root: an upgrade from the previous release's packages
+# (upgrade.sh), then the six packages installed there as a user installs them, a C program and
+# the -dev packages' examples built against them with pkg-config alone and with CMake's
 # find_package alone, the installed program written to and read from under a virtual display,
 # then all purged.
 #   $1: the root   $2: the folder of the packages   $3: the close_window helper
-#   $4: the document library's version and release date
+#   $4: the document library's version and release date   $5: the previous release's packages
 set -eu
 root=$1
 debs=$2
 close_window=$3
 expects=$4
-packages="qarvex libkvzdll1 libkvzdll-dev libtlxdll1 libtlxdll-dev"
+previous=$5
+packages="qarvex libkvzdll1 libkvzdll-dev libtlxdll1 libtlxdll-dev kvzdll-tools"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work" "$root/tmp/package"' EXIT
@@ -32,7 +34,9 @@ paths() {
 }
 paths > "$work/before"
 
-echo "== apt-get install the five packages"
+sh "$here/upgrade.sh" "$root" "$previous" "$debs"
+
+echo "== apt-get install the six packages"
 mkdir "$root/tmp/package"
 for package in $packages; do cp "$debs/${package}"_*.deb "$root/tmp/package/"; done
 # Their Depends alone: the program must work without what it only recommends.
@@ -59,7 +63,15 @@ appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.
 echo "== another program, built against the -dev packages"
 cp -r "$here/../kvzdll" "$root/tmp/package/kvzdll"
 # shellcheck disable=SC2086
-in_root sh /tmp/package/kvzdll/api/c_caller_builds.sh / $expects || fail "c_caller does not build or run"
+in_root sh /tmp/package/kvzdll/api/c_caller_builds.sh /usr $expects /usr/share/doc/libkvzdll-dev:/usr/share/doc/libtlxdll-dev || fail "c_caller does not build or run"
+
+echo "== the installed kvzdll-read, on its table of files"
+cp -r "$here/../kvzdll_read" "$root/tmp/package/kvzdll_read"
+grep -v '^#' "$here/../kvzdll_read/cases.txt" | while read -r name status arguments; do
+  # shellcheck disable=SC2086
+  in_root sh /tmp/package/kvzdll_read/run_case.sh /usr /tmp/package/kvzdll_read "$name" "$status" $arguments < /dev/null ||
+    fail "kvzdll-read: $name"
+done
 
 echo "== the installed program, started by its desktop entry's command"
 command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/qarvex.desktop")
@@ -67,7 +79,7 @@ printf '#!/bin/sh\nexec sh "%s" "%s" "%s"\n' "$here/run_in_root.sh" "$root" "$co
 chmod +x "$work/qarvex"
 sh "$here/../x11/write_then_read.sh" "$work/qarvex" "$close_window"
 
-echo "== apt-get purge the five packages"
+echo "== apt-get purge the six packages"
 # shellcheck disable=SC2086
 in_root apt-get purge -y -q $packages > "$work/purge.log" || { cat "$work/purge.log"; fail "purge failed"; }
 paths > "$work/after"
