@@ -41,13 +41,14 @@ start_corpus() {
   [ "$1" = calls ] || cp "$here/../tests/fixtures/Qarvex.xml" "$2/order.xml"
 }
 
-# target, then libFuzzer's options: runs the target with the options every run takes, into its log.
+# target, then libFuzzer's options: runs the target with the options every run takes, into its
+# log, with the addresses the same from run to run (no ASLR): coverage and the comparisons the
+# fuzzer learns from must not differ between two runs of the same inputs.
 fuzz_target() {
   name=$1
   shift
   mkdir -p "$build/fuzz-artifacts/$name"
-  # shellcheck disable=SC2046
-  "$build/bin/${name}_fuzzer" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
+  setarch "$(uname -m)" --addr-no-randomize "$build/bin/${name}_fuzzer" -max_len="$(max_len "$name")" -timeout=10 -rss_limit_mb=2048 \
     -dict="$here/xml.dict" -artifact_prefix="$build/fuzz-artifacts/$name/" -print_final_stats=1 \
     "$@" > "$build/fuzz-$name.log" 2>&1
 }
@@ -58,12 +59,14 @@ gate)
   seed=$4
   pids=""
   for name in read calls round_trip; do
-    # A corpus of this run's own, which the run may add to and which goes with it.
+    # A corpus of this run's own, which the run may add to and which goes with it. Nothing that
+    # differs from run to run steers the search: no corpus read again on a timer (-reload), no
+    # values learnt from comparisons (-use_cmp), some of which are inode numbers and times.
     corpus="$build/fuzz-gate/$name"
     rm -rf "$corpus" "$build/fuzz-artifacts/$name"
     start_corpus "$name" "$corpus"
     # shellcheck disable=SC2046
-    fuzz_target "$name" -seed="$seed" -runs="$runs" "$corpus" $(kept_inputs "$name") &
+    fuzz_target "$name" -seed="$seed" -runs="$runs" -use_cmp=0 -reload=0 "$corpus" $(kept_inputs "$name") &
     pids="$pids $!:$name"
   done
   failed=""

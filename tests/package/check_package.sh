@@ -21,7 +21,8 @@ lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$debs"/
 echo "lintian: no tag"
 
 echo "== a fresh Debian 12 root"
-# With what another program needs to build against the -dev packages: a C compiler, pkg-config, CMake.
-sh "$here/fresh_root.sh" --include=gcc,libc6-dev,pkgconf,cmake,make \
+# The base root holds what another program needs to build against the -dev packages: a C
+# compiler, pkg-config, CMake.
+sh "$here/fresh_root.sh" \
   --customize-hook="sh '$here/in_fresh_root.sh' \"\$1\" '$debs' '$close_window' '$expects'"
 echo "PASS"
