@@ -9,6 +9,9 @@ FUZZ_BUILD := build-fuzz
 PACKAGE_BUILD := build-package
 # Parallel jobs for every build and test run; JOBS=3 make ... in the environment is honoured.
 JOBS ?= $(shell nproc)
+ifeq ($(strip $(JOBS)),)
+JOBS := $(shell nproc)
+endif
 export JOBS
 # make fuzz: each target's fixed seed and number of runs, so that a commit always gets the same verdict.
 FUZZ_SEED ?= 1
@@ -89,7 +92,7 @@ fuzz:
 
 # A search, not a verdict: FUZZ_TARGETS (the comparison with libxml2 by default) for FUZZ_SECONDS
 # on FUZZ_JOBS jobs, going on past each find; what it finds is in build-fuzz/fuzz-artifacts/, for
-# a person to triage (fuzz/README.md).
+# a person to triage (docs/fuzzing.md).
 fuzz-campaign:
 	@$(DEPS) run fuzz
 	@cmake --preset fuzz > /dev/null
