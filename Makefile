@@ -100,16 +100,23 @@ fuzz-campaign:
 	fuzz/run.sh campaign $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) "$(FUZZ_TARGETS)" $(FUZZ_SEEDS)
 
 # The XML libraries side by side and the start-up time, on this machine: docs/performance.md.
-# The targets missed are listed at the end; make bench-check fails on any.
+# The targets missed are listed at the end; make bench-check fails on any. A part that stops for
+# another reason than a missed target fails either.
 BENCH_MISSED_FAILS ?= 0
+# bench_part(name, command): the command's table on the terminal and in build/bench-name.log.
+define bench_part
+{ $(2); echo $$? > $(BUILD)/bench-$(1).status; } | tee $(BUILD)/bench-$(1).log; \
+  [ "$$(cat $(BUILD)/bench-$(1).status)" = 0 ] || grep -q MISSED $(BUILD)/bench-$(1).log || \
+  { echo "$(1): stopped with status $$(cat $(BUILD)/bench-$(1).status)" >&2; exit 1; }
+endef
 bench:
 	@$(DEPS) run bench
 	@$(CONFIGURE) -DQARVEX_BUILD_BENCH=ON > /dev/null
 	@cmake --build --preset release -j$(JOBS) --target $(BENCH_TARGETS)
-	@{ $(BUILD)/bench/xml_bench; \
-	   bench/startup.sh $(BUILD)/bin/qarvex $(BUILD)/bench/bare_window $(BUILD)/bench/time_to_map; } | tee $(BUILD)/bench.log
-	@if grep -q 'MISSED' $(BUILD)/bench.log; then \
-	  echo "Targets missed:"; grep 'MISSED' $(BUILD)/bench.log; exit $(BENCH_MISSED_FAILS); \
+	@$(call bench_part,xml,$(BUILD)/bench/xml_bench)
+	@$(call bench_part,startup,bench/startup.sh $(BUILD)/bin/qarvex $(BUILD)/bench/bare_window $(BUILD)/bench/time_to_map)
+	@if cat $(BUILD)/bench-xml.log $(BUILD)/bench-startup.log | grep MISSED > $(BUILD)/bench-missed.log; then \
+	  echo "Targets missed:"; cat $(BUILD)/bench-missed.log; exit $(BENCH_MISSED_FAILS); \
 	else echo "Every target met."; fi
 
 bench-check:
