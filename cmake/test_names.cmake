@@ -13,9 +13,17 @@ function(qarvex_test_prefix out)
 endfunction()
 
 # qarvex_add_test(name COMMAND ... [other add_test arguments]): add_test under the folder's prefix.
+# Each argument is passed on as it was given, a ';' in it included (ARGN would split it).
 function(qarvex_add_test name)
   qarvex_test_prefix(prefix)
-  add_test(NAME ${prefix}${name} ${ARGN})
+  set(arguments "")
+  if(ARGC GREATER 1)
+    math(EXPR last "${ARGC} - 1")
+    foreach(i RANGE 1 ${last})
+      string(APPEND arguments " [==[${ARGV${i}}]==]")
+    endforeach()
+  endif()
+  cmake_language(EVAL CODE "add_test(NAME [==[${prefix}${name}]==]${arguments})")
 endfunction()
 
 # qarvex_discover_tests(target [gtest_discover_tests arguments]): each GoogleTest case of target.
