@@ -20,6 +20,11 @@ public:
                                                : std::filesystem::temp_directory_path();
         path_ = (base / "kvzdll-fuzz-XXXXXX").string();
         Require(::mkdtemp(path_.data()) != nullptr, "a private folder can be made");
+        // Worked in by a name that is the same in every run: the folder's random name would
+        // reach the fuzzer through the library's comparisons and change what it tries next.
+        std::error_code failed;
+        std::filesystem::current_path(path_, failed);
+        Require(!failed, "the private folder can be worked in");
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
@@ -28,10 +33,12 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
 
-    const std::string& Path() const { return path_; }
+    // The folder as the current directory names it.
+    const std::string& Here() const { return here_; }
 
 private:
     std::string path_;
+    std::string here_ = ".";
 };
 
 }  // namespace
@@ -44,7 +51,7 @@ void Require(bool condition, const char* rule) {
 
 const std::string& PrivateFolder() {
     static const Folder kFolder;
-    return kFolder.Path();
+    return kFolder.Here();
 }
 
 std::string Taken(char* text) {

@@ -8,8 +8,10 @@
 // Ends the run, naming the broken rule, so that the fuzzer keeps the input that broke it.
 void Require(bool condition, const char* rule);
 
-// A fresh folder of this process's own, removed at exit. The library makes every file it writes
-// durable; in memory (/dev/shm, where there is one) that costs nothing.
+// A fresh folder of this process's own, removed at exit, which becomes the current directory
+// and is named "." so that the names of the files in it are the same in every run: give libFuzzer
+// its folders as absolute paths. The library makes every file it writes durable; in memory
+// (/dev/shm, where there is one) that costs nothing.
 const std::string& PrivateFolder();
 
 // A shared text that the library answered, which must be there and as long as its length says;

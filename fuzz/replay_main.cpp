@@ -16,12 +16,14 @@ int main(int argc, char* argv[]) {
     namespace fs = std::filesystem;
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
-        if (fs::is_directory(argv[i])) {
-            for (const fs::directory_entry& entry : fs::directory_iterator(argv[i])) {
+        // Absolute: the target works in a folder of its own once it has run.
+        const fs::path named = fs::absolute(argv[i]);
+        if (fs::is_directory(named)) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(named)) {
                 inputs.push_back(entry.path());
             }
         } else {
-            inputs.emplace_back(argv[i]);
+            inputs.push_back(named);
         }
     }
     if (inputs.empty()) {

@@ -25,10 +25,11 @@ lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$change
 echo "lintian: no tag"
 
 echo "== the previous release's packages"
-previous=$(sh "$here/previous_release.sh" "$debs/previous" "$(nproc)")
+previous=$(sh "$here/previous_release.sh" "$debs/previous" "${JOBS:-$(nproc)}")
 
 echo "== a fresh Debian 12 root"
-# With what another program needs to build against the -dev packages: a C compiler, pkg-config, CMake.
-sh "$here/fresh_root.sh" --include=gcc,libc6-dev,pkgconf,cmake,make \
+# The base root holds what another program needs to build against the -dev packages: a C
+# compiler, pkg-config, CMake.
+sh "$here/fresh_root.sh" \
   --customize-hook="sh '$here/in_fresh_root.sh' \"\$1\" '$debs' '$close_window' '$expects' '$previous'"
 echo "PASS"
