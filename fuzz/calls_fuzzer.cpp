@@ -300,7 +300,8 @@ private:
             static_assert(std::is_same_v<Result, int32_t>,
                           "an entry point answers a flag, a text or nothing");
             Outcome(std::apply(call, arguments));
-            buffer_.RequireGuardsIntact();
+            // Only a call given the buffer has filled it, and so set its guards.
+            if constexpr ((std::is_same_v<Params, char*> || ...)) buffer_.RequireGuardsIntact();
         }
     }
     const char* Argument(std::type_identity<const char*>, std::string& storage) { return Text(storage); }
