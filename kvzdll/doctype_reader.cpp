@@ -3,18 +3,17 @@
 // 5.1 say. Nothing outside the document is ever opened.
 
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "character_reference.h"
+#include "comment.h"
 #include "dtd.h"
 #include "failure.h"
 #include "markup_name.h"
+#include "name_hash.h"
 #include "not_well_formed.h"
 #include "processing_instruction.h"
 #include "text_scan.h"
@@ -23,8 +22,8 @@
 namespace kvzdll {
 namespace {
 
-constexpr StopBytes kDoubleQuotedValue = MakeStops("\"%&\r");
-constexpr StopBytes kSingleQuotedValue = MakeStops("'%&\r");
+constexpr StopBytes kDoubleQuotedValue = MakeStops("\"%&");
+constexpr StopBytes kSingleQuotedValue = MakeStops("'%&");
 constexpr StopBytes kDoubleQuotedLiteral = MakeStops("\"");
 constexpr StopBytes kSingleQuotedLiteral = MakeStops("'");
 
@@ -33,13 +32,6 @@ bool IsPubidChar(char c) {
     return c == ' ' || c == '\r' || c == '\n' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
            (c >= '0' && c <= '9') || (c != '\0' && std::strchr("-'()+,./:=?;!*#@$_%", c) != nullptr);
 }
-
-struct PairHash {
-    std::size_t operator()(const std::pair<std::string_view, std::string_view>& names) const {
-        const std::hash<std::string_view> hash;
-        return hash(names.first) * 31 + hash(names.second);
-    }
-};
 
 }  // namespace
 
@@ -66,10 +58,6 @@ public:
             at = Space(Subset(at + 1, true) + 1);
         }
         if (Peek(at) != '>') Refuse(at, Rule::kDeclaration, "the document type declaration needs its '>'");
-        // WFC: Entity Declared, for default values, once the whole subset says whether it holds.
-        if (firstUndeclared_ != nullptr && dtd_.UndeclaredIsError()) {
-            Refuse(firstUndeclared_, Rule::kReference, "an entity in a default value is not declared");
-        }
         return at + 1;
     }
 
@@ -123,7 +111,7 @@ private:
             if (*at == '%') {
                 at = ParameterReference(at);
             } else if (StartsWith(at, end_, "<!--")) {
-                at = Comment(at);
+                at = ReadComment(at, end_).end;
             } else if (StartsWith(at, end_, "<?")) {
                 at = ReadProcessingInstruction(at, end_).end;
             } else if (StartsWith(at, end_, "<!ELEMENT")) {
@@ -154,13 +142,23 @@ private:
         if (Peek(at) != ';') Refuse(at, Rule::kReference, "the parameter-entity reference needs its ';'");
         dtd_.unread_ = true;
         const auto found = parameters_.find(name);
+        // WFC: Entity Declared: standalone, a reference outside the parameter entities needs a
+        // declaration outside them.
+        const bool declared = found != parameters_.end() &&
+                              !(dtd_.standalone_ && open_.empty() && found->second.inParameterEntity);
+        if (!declared && dtd_.standalone_) {
+            RefuseNamed(
+                reference, Rule::kReference, "the parameter entity ", name,
+                found == parameters_.end()
+                    ? " is not declared"
+                    : " is declared in a parameter entity, which a standalone document may not rely on");
+        }
         if (found == parameters_.end()) {
-            if (dtd_.standalone_)
-                Refuse(reference, Rule::kReference,
-                       "the parameter entity " + Quoted(name) + " is not declared");
-            processing_ = dtd_.standalone_;
+            processing_ = false;
+            dtd_.skipped_ = true;
         } else if (found->second.external) {
             processing_ = processing_ && dtd_.standalone_;
+            dtd_.skipped_ = true;
         } else {
             Include(found->second, name, reference);
         }
@@ -170,6 +168,7 @@ private:
     struct Parameter {
         std::string text;
         bool external = false;
+        bool inParameterEntity = false;
     };
 
     void Include(const Parameter& entity, std::string_view name, const char* reference) {
@@ -192,23 +191,6 @@ private:
         }
         end_ = end;
         open_.pop_back();
-    }
-
-    // [15] Comment.
-    const char* Comment(const char* at) {
-        at += 4;
-        for (;;) {
-            at = SkipPlain(at, end_, kCommentStops);
-            if (at == end_) Refuse(at, Rule::kSyntax, "the comment needs its \"-->\"");
-            if (*at != '-') {
-                at = CheckedCharacter(at, end_);
-            } else if (Peek(at + 1) != '-') {
-                ++at;
-            } else {
-                if (Peek(at + 2) != '>') Refuse(at, Rule::kSyntax, "\"--\" may not stand inside a comment");
-                return at + 3;
-            }
-        }
     }
 
     // The declaration's '>' after S?.
@@ -327,8 +309,9 @@ private:
         } else {
             at = DefaultValue(at, cdata, value);
         }
-        if (processing_ && defined_.emplace(element, attribute).second) {
-            dtd_.attributes_[Kept(element)].push_back({Kept(attribute), cdata, value});
+        if (processing_) {
+            ElementType& type = dtd_.elements_.try_emplace(Kept(element)).first->second;
+            if (type.Find(attribute) == ElementType::kNotDefined) type.Add({Kept(attribute), cdata, value});
         }
         return at;
     }
@@ -368,8 +351,9 @@ private:
         const char quote = Peek(at);
         if (quote != '"' && quote != '\'') Refuse(at, Rule::kSyntax, "the default value needs its quotes");
         const std::string_view literal = Literal(at);
-        NormalizeAttribute(literal, cdata, dtd_, scratch_, firstUndeclared_, open_.empty());
-        if (firstUndeclared_ != nullptr) firstUndeclared_ = InDocument(firstUndeclared_);
+        NormalizeAttribute(
+            literal, cdata, dtd_, scratch_,
+            open_.empty() ? ReferencePlace::kDefault : ReferencePlace::kDefaultInParameterEntity);
         if (processing_) value = tree_.Copy(scratch_);
         return literal.data() + literal.size() + 1;
     }
@@ -428,7 +412,12 @@ private:
         if (parameter) at = RequiredSpace(at + 1, "after '%'");
         at = RequiredSpace(Name(at, "the entity"), "after the entity's name");
         const std::string_view name = name_;
-        Entity entity{name, {}, InDocument(declaration)};
+        Entity entity{.name = name,
+                      .text = {},
+                      .declaredAt = InDocument(declaration),
+                      .external = false,
+                      .unparsed = false,
+                      .inParameterEntity = !open_.empty()};
         const char quote = Peek(at);
         if (quote == '"' || quote == '\'') {
             at = EntityValue(at);
@@ -447,8 +436,8 @@ private:
         if (!parameter) CheckPredefined(entity, declaration);
         if (!processing_) return at;
         if (parameter) {
-            parameters_.try_emplace(name,
-                                    Parameter{entity.external ? std::string() : value_, entity.external});
+            parameters_.try_emplace(name, Parameter{entity.external ? std::string() : value_, entity.external,
+                                                    entity.inParameterEntity});
         } else if (PredefinedEntity(name).empty() && !dtd_.general_.contains(name)) {
             entity.name = Kept(name);
             if (!entity.external) entity.text = tree_.Copy(value_);
@@ -488,7 +477,7 @@ private:
     }
 
     // [9] EntityValue, its replacement text into value_: character references replaced,
-    // general-entity references left as written, line ends normalised (2.11).
+    // general-entity references left as written.
     const char* EntityValue(const char* at) {
         const char quote = *at;
         const StopBytes& stops = quote == '"' ? kDoubleQuotedValue : kSingleQuotedValue;
@@ -518,10 +507,6 @@ private:
                 const char* next = name.data() + name.size() + 1;
                 value_.append(at, next);
                 at = next;
-            } else if (c == '\r' && open_.empty()) {
-                value_ += '\n';
-                ++at;
-                if (Peek(at) == '\n') ++at;
             } else {
                 const char* next = CheckedCharacter(at, end_);
                 value_.append(at, next);
@@ -545,16 +530,14 @@ private:
     Dtd& dtd_;
     // Declarations are processed until a parameter entity that is not read (5.1).
     bool processing_ = true;
-    const char* firstUndeclared_ = nullptr;
     // The reference in the document to the parameter entity being read.
     const char* outermost_ = nullptr;
     std::string_view name_;
     std::string value_;
     std::string scratch_;
     // Node-based, so that a parameter entity's text stays where it is while it is read.
-    std::unordered_map<std::string_view, Parameter> parameters_;
+    std::unordered_map<std::string_view, Parameter, NameHash> parameters_;
     std::vector<std::string_view> open_;
-    std::unordered_set<std::pair<std::string_view, std::string_view>, PairHash> defined_;
 };
 
 const char* ReadDoctype(const char* begin, const char* end, bool standalone, Tree& tree, Dtd& dtd) {

@@ -3,6 +3,7 @@
 // document needs (general entities, attribute defaults and types), and the reading of it.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "expansion_budget.h"
+#include "name_hash.h"
 #include "tree.h"
 
 namespace kvzdll {
@@ -22,8 +24,9 @@ struct Entity {
     std::string_view text;
     // Where its declaration stands in the document, for a mistake found in its text.
     const char* declaredAt = nullptr;
-    bool external = false;  // SYSTEM or PUBLIC: never read
-    bool unparsed = false;  // NDATA
+    bool external = false;           // SYSTEM or PUBLIC: never read
+    bool unparsed = false;           // NDATA
+    bool inParameterEntity = false;  // declared in a parameter entity's replacement text
 };
 
 struct AttributeDefinition {
@@ -34,30 +37,70 @@ struct AttributeDefinition {
     std::optional<std::string_view> value;
 };
 
+// What the attribute-list declarations say of one element type: looked up once a start tag,
+// then each attribute by its name, so that neither costs the number of definitions.
+class ElementType {
+public:
+    static constexpr std::size_t kNotDefined = static_cast<std::size_t>(-1);
+
+    // In declared order.
+    std::span<const AttributeDefinition> Definitions() const { return definitions_; }
+    // The place of name's definition in Definitions(), or kNotDefined.
+    std::size_t Find(std::string_view name) const {
+        const auto found = index_.find(name);
+        return found == index_.end() ? kNotDefined : found->second;
+    }
+    // The places of the definitions that give a value; an element leaves the others alone.
+    std::span<const std::uint32_t> Defaults() const { return defaults_; }
+    // The first definition of an attribute binds: false, and nothing kept, for a later one.
+    bool Add(const AttributeDefinition& definition);
+
+private:
+    std::vector<AttributeDefinition> definitions_;
+    std::unordered_map<std::string_view, std::uint32_t, NameHash> index_;
+    std::vector<std::uint32_t> defaults_;
+};
+
+// Where an entity reference stands, for WFC: Entity Declared.
+enum class ReferencePlace {
+    kDocument,                 // content or an attribute value, in the document or an entity's text
+    kDefault,                  // a default value in the internal subset
+    kDefaultInParameterEntity  // a default value in a parameter entity's replacement text
+};
+
 class Dtd {
 public:
     // The general entity called name as declared (the first declaration binds), or nullptr; the
     // five predefined entities are not among them, whether declared again or not.
     const Entity* General(std::string_view name) const;
-    // What the attribute-list declarations say of the attributes of element, in declared order
-    // (the first definition of an attribute binds).
+    // WFC: Entity Declared, for a reference to name at at: the entity it stands for, or nullptr
+    // when none is declared and the reference stays as written, since a declaration may exist
+    // that nothing read. Refuses NotWellFormed where the rule says that the entity must be
+    // declared: without a DTD, with an internal subset that references no parameter entity, or
+    // with standalone="yes", where a declaration in a parameter entity does not count for a
+    // reference outside one; and, whatever else, before any reference in a default value.
+    const Entity* Declared(std::string_view name, const char* at, ReferencePlace place) const;
+    // The attribute-list declarations of element, or nullptr when none was kept.
+    const ElementType* Element(std::string_view element) const;
+    // Their definitions, in declared order (none without any).
     std::span<const AttributeDefinition> Attributes(std::string_view element) const;
-    // Whether a reference to an undeclared general entity breaks the rule that an entity must be
-    // declared (no DOCTYPE, or one that reads whole, or standalone="yes"), rather than standing
-    // for a declaration that nothing read, which leaves it as written.
+    // Whether a reference in the document to an undeclared general entity breaks the rule that
+    // an entity must be declared (no DOCTYPE, or one that reads whole, or standalone="yes").
     bool UndeclaredIsError() const { return standalone_ || !unread_; }
-    // What entity references may still bring into the document, shared by its content and its
-    // attribute values.
+    // What entity references and attribute defaults may still bring into the document, shared by
+    // its content and its attribute values.
     ExpansionBudget& Budget() const { return budget_; }
 
 private:
     friend class DoctypeReader;
-    std::unordered_map<std::string_view, Entity> general_;
-    std::unordered_map<std::string_view, std::vector<AttributeDefinition>> attributes_;
+    std::unordered_map<std::string_view, Entity, NameHash> general_;
+    std::unordered_map<std::string_view, ElementType, NameHash> elements_;
     bool standalone_ = false;
     // An external subset or a parameter-entity reference: then declarations may exist that
     // nothing here read.
     bool unread_ = false;
+    // A parameter entity that was not read, so that declarations may precede what follows it.
+    bool skipped_ = false;
     mutable ExpansionBudget budget_;
 };
 
@@ -68,21 +111,15 @@ private:
 const char* ReadDoctype(const char* begin, const char* end, bool standalone, Tree& tree, Dtd& dtd);
 
 // The value of an attribute as the application sees it (XML 1.0, 3.3.3): literal is what stands
-// between the quotes, line ends not yet normalised; references are replaced through dtd,
+// between the quotes at place, its line ends normalised; references are replaced through dtd,
 // recursively, and non-CDATA values have their spaces collapsed. Throws NotWellFormed for '<'
 // (also from an entity), a reference to an external or unparsed entity, an undeclared entity
-// where that is an error, or an expansion beyond the bounds.
-void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out);
+// where that is an error (Dtd::Declared), or an expansion beyond the bounds.
+void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
+                        ReferencePlace place = ReferencePlace::kDocument);
 
 // The character that the predefined entity name stands for (XML 1.0, 4.6): "<" for lt, "&" for
 // amp, and so on; empty for any other name.
 std::string_view PredefinedEntity(std::string_view name);
-// The same for a default value in an attribute-list declaration, whose undeclared references wait
-// for the end of the DTD to know whether they are an error: they stay as written, and the first
-// one's place goes to firstUndeclared, when it holds none yet. A default read in a parameter
-// entity's replacement text (inDocument false) has no line ends left to normalise: a CR there
-// came from a character reference and stands alone.
-void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
-                        const char*& firstUndeclared, bool inDocument);
 
 }  // namespace kvzdll

@@ -2,8 +2,11 @@
 
 #include <string.h>
 
+#include <optional>
+
 #include "not_well_formed.h"
 #include "text_position.h"
+#include "text_scan.h"
 
 namespace kvzdll {
 
@@ -47,9 +50,13 @@ const char* RuleWord(Rule rule) {
 }  // namespace
 
 void FailOnRule(const char* file, std::string_view text, const NotWellFormed& error) {
-    const TextPosition at = PositionIn(text, static_cast<std::size_t>(error.at - text.data()));
+    const char* const end = text.data() + text.size();
+    std::optional<NotWellFormed> fault;
+    if (error.at >= text.data() && error.at < end) fault = CharacterFault(error.at, end);
+    const NotWellFormed& told = fault ? *fault : error;
+    const TextPosition at = PositionIn(text, static_cast<std::size_t>(told.at - text.data()));
     throw Failure(Quoted(file) + " line " + std::to_string(at.line) + ", column " +
-                  std::to_string(at.column) + ": " + RuleWord(error.rule) + ": " + error.what);
+                  std::to_string(at.column) + ": " + RuleWord(told.rule) + ": " + told.what);
 }
 
 }  // namespace kvzdll

@@ -2,7 +2,6 @@
 
 #include <new>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "encoding.h"
@@ -21,14 +20,12 @@ void ReadDocument(Tree& tree, const char* fileName, const char* root) {
         const std::size_t size = decoded.size;
         // Names and values stay in the text, which the tree keeps from here on.
         tree.Keep(std::move(decoded.block));
-        std::string_view name;
         try {
-            name = ParseDocument(text, text + size, decoded.declarationLength, decoded.standalone, tree);
+            ParseDocument(text, text + size, decoded.declarationLength, decoded.standalone, root, tree);
         } catch (const NotWellFormed& error) {
             FailOnRule(fileName, std::string_view(text, size), error);
-        }
-        if (name != root) {
-            throw Failure("root of " + Quoted(fileName) + " is " + Quoted(name) + ", expected " +
+        } catch (const WrongRoot& wrong) {
+            throw Failure("root of " + Quoted(fileName) + " is " + Quoted(wrong.name) + ", expected " +
                           Quoted(root));
         }
     } catch (const std::bad_alloc&) {
