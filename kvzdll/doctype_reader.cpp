@@ -3,9 +3,9 @@
 // 5.1 say. Nothing outside the document is ever opened.
 
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "character_reference.h"
@@ -13,7 +13,7 @@
 #include "dtd.h"
 #include "failure.h"
 #include "markup_name.h"
-#include "name_hash.h"
+#include "name_table.h"
 #include "not_well_formed.h"
 #include "processing_instruction.h"
 #include "text_scan.h"
@@ -141,26 +141,27 @@ private:
         const std::string_view name = name_;
         if (Peek(at) != ';') Refuse(at, Rule::kReference, "the parameter-entity reference needs its ';'");
         dtd_.unread_ = true;
-        const auto found = parameters_.find(name);
+        const std::uint32_t* place = parameterPlaces_.Find(name);
+        const Parameter* found = place == nullptr ? nullptr : &parameters_[*place];
         // WFC: Entity Declared: standalone, a reference outside the parameter entities needs a
         // declaration outside them.
-        const bool declared = found != parameters_.end() &&
-                              !(dtd_.standalone_ && open_.empty() && found->second.inParameterEntity);
+        const bool declared =
+            found != nullptr && !(dtd_.standalone_ && open_.empty() && found->inParameterEntity);
         if (!declared && dtd_.standalone_) {
             RefuseNamed(
                 reference, Rule::kReference, "the parameter entity ", name,
-                found == parameters_.end()
+                found == nullptr
                     ? " is not declared"
                     : " is declared in a parameter entity, which a standalone document may not rely on");
         }
-        if (found == parameters_.end()) {
+        if (found == nullptr) {
             processing_ = false;
             dtd_.skipped_ = true;
-        } else if (found->second.external) {
+        } else if (found->external) {
             processing_ = processing_ && dtd_.standalone_;
             dtd_.skipped_ = true;
         } else {
-            Include(found->second, name, reference);
+            Include(*found, name, reference);
         }
         return at + 1;
     }
@@ -310,7 +311,10 @@ private:
             at = DefaultValue(at, cdata, value);
         }
         if (processing_) {
-            ElementType& type = dtd_.elements_.try_emplace(Kept(element)).first->second;
+            const auto place = static_cast<std::uint32_t>(dtd_.elements_.size());
+            const auto [kept, added] = dtd_.elementPlaces_.Insert(Kept(element), place);
+            if (added) dtd_.elements_.emplace_back();
+            ElementType& type = dtd_.elements_[*kept];
             if (type.Find(attribute) == ElementType::kNotDefined) type.Add({Kept(attribute), cdata, value});
         }
         return at;
@@ -436,12 +440,16 @@ private:
         if (!parameter) CheckPredefined(entity, declaration);
         if (!processing_) return at;
         if (parameter) {
-            parameters_.try_emplace(name, Parameter{entity.external ? std::string() : value_, entity.external,
-                                                    entity.inParameterEntity});
-        } else if (PredefinedEntity(name).empty() && !dtd_.general_.contains(name)) {
+            const auto place = static_cast<std::uint32_t>(parameters_.size());
+            if (parameterPlaces_.Insert(Kept(name), place).second) {
+                parameters_.push_back(
+                    {entity.external ? std::string() : value_, entity.external, entity.inParameterEntity});
+            }
+        } else if (PredefinedEntity(name).empty() && dtd_.General(name) == nullptr) {
             entity.name = Kept(name);
             if (!entity.external) entity.text = tree_.Copy(value_);
-            dtd_.general_.emplace(entity.name, entity);
+            dtd_.generalPlaces_.Insert(entity.name, static_cast<std::uint32_t>(dtd_.general_.size()));
+            dtd_.general_.push_back(entity);
         }
         return at;
     }
@@ -535,8 +543,10 @@ private:
     std::string_view name_;
     std::string value_;
     std::string scratch_;
-    // Node-based, so that a parameter entity's text stays where it is while it is read.
-    std::unordered_map<std::string_view, Parameter, NameHash> parameters_;
+    // A deque, so that a parameter entity's text stays where it is while it is read, and a
+    // table of places in it by name.
+    std::deque<Parameter> parameters_;
+    NameTable<std::uint32_t> parameterPlaces_;
     std::vector<std::string_view> open_;
 };
 

@@ -7,15 +7,16 @@ namespace kvzdll {
 
 bool ElementType::Add(const AttributeDefinition& definition) {
     const auto place = static_cast<std::uint32_t>(definitions_.size());
-    if (!index_.try_emplace(definition.name, place).second) return false;
+    if (!index_.Insert(definition.name, place).second) return false;
     definitions_.push_back(definition);
+    lastGivenIn_.push_back(0);
     if (definition.value) defaults_.push_back(place);
     return true;
 }
 
 const Entity* Dtd::General(std::string_view name) const {
-    const auto found = general_.find(name);
-    return found == general_.end() ? nullptr : &found->second;
+    const std::uint32_t* place = generalPlaces_.Find(name);
+    return place == nullptr ? nullptr : &general_[*place];
 }
 
 const Entity* Dtd::Declared(std::string_view name, const char* at, ReferencePlace place) const {
@@ -38,8 +39,8 @@ const Entity* Dtd::Declared(std::string_view name, const char* at, ReferencePlac
 }
 
 const ElementType* Dtd::Element(std::string_view element) const {
-    const auto found = elements_.find(element);
-    return found == elements_.end() ? nullptr : &found->second;
+    const std::uint32_t* place = elementPlaces_.Find(element);
+    return place == nullptr ? nullptr : &elements_[*place];
 }
 
 std::span<const AttributeDefinition> Dtd::Attributes(std::string_view element) const {

@@ -8,11 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "expansion_budget.h"
-#include "name_hash.h"
+#include "name_table.h"
 #include "tree.h"
 
 namespace kvzdll {
@@ -47,18 +46,30 @@ public:
     std::span<const AttributeDefinition> Definitions() const { return definitions_; }
     // The place of name's definition in Definitions(), or kNotDefined.
     std::size_t Find(std::string_view name) const {
-        const auto found = index_.find(name);
-        return found == index_.end() ? kNotDefined : found->second;
+        const std::uint32_t* place = index_.Find(name);
+        return place == nullptr ? kNotDefined : *place;
     }
     // The places of the definitions that give a value; an element leaves the others alone.
     std::span<const std::uint32_t> Defaults() const { return defaults_; }
+    // Notes that the start tag numbered tag gives the attribute defined at place; answers whether
+    // it gave it before. Tags are numbered from 1, in document order.
+    bool GiveIn(std::size_t place, std::size_t tag) const {
+        const bool again = lastGivenIn_[place] == tag;
+        lastGivenIn_[place] = tag;
+        return again;
+    }
+    // Whether the start tag numbered tag gives the attribute defined at place.
+    bool GivenIn(std::size_t place, std::size_t tag) const { return lastGivenIn_[place] == tag; }
     // The first definition of an attribute binds: false, and nothing kept, for a later one.
     bool Add(const AttributeDefinition& definition);
 
 private:
     std::vector<AttributeDefinition> definitions_;
-    std::unordered_map<std::string_view, std::uint32_t, NameHash> index_;
+    NameTable<std::uint32_t> index_;
     std::vector<std::uint32_t> defaults_;
+    // For each definition, the last start tag that gave it: what the reading of the document
+    // notes as it goes, so that neither a tag nor its defaults look for it among those given.
+    mutable std::vector<std::size_t> lastGivenIn_;
 };
 
 // Where an entity reference stands, for WFC: Entity Declared.
@@ -93,8 +104,11 @@ public:
 
 private:
     friend class DoctypeReader;
-    std::unordered_map<std::string_view, Entity, NameHash> general_;
-    std::unordered_map<std::string_view, ElementType, NameHash> elements_;
+    // Each in an array, found by its name through a table of places in it.
+    std::vector<Entity> general_;
+    NameTable<std::uint32_t> generalPlaces_;
+    std::vector<ElementType> elements_;
+    NameTable<std::uint32_t> elementPlaces_;
     bool standalone_ = false;
     // An external subset or a parameter-entity reference: then declarations may exist that
     // nothing here read.

@@ -46,7 +46,8 @@ std::uint64_t KeyedHash(std::string_view bytes, HashKey key) {
         state.Absorb(word);
     }
     std::uint64_t last = static_cast<std::uint64_t>(bytes.size()) << 56;
-    for (std::size_t i = 0; i < left; ++i) last |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+    for (std::size_t i = 0; i < left; ++i)
+        last |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
     state.Absorb(last);
     state.v2 ^= 0xFF;
     for (int i = 0; i < 4; ++i) state.Round();

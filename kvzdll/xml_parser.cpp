@@ -7,7 +7,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "character_reference.h"
@@ -15,7 +14,7 @@
 #include "dtd.h"
 #include "failure.h"
 #include "markup_name.h"
-#include "name_hash.h"
+#include "name_table.h"
 #include "not_well_formed.h"
 #include "processing_instruction.h"
 #include "text_scan.h"
@@ -362,11 +361,13 @@ private:
         }
         const std::string_view written(start, static_cast<std::size_t>(at - start));
         ++attributes_;
-        // WFC: Unique Att Spec.
-        if (Specified(name, tree_.OpenAttributes().size()))
-            RefuseNamed(name.data(), Rule::kAttribute, "the attribute ", name, " is given twice");
+        // WFC: Unique Att Spec: a defined attribute noted by its definition, any other among those
+        // given.
         const std::size_t definition = type == nullptr ? ElementType::kNotDefined : type->Find(name);
-        const bool cdata = definition == ElementType::kNotDefined || type->Definitions()[definition].cdata;
+        const bool defined = definition != ElementType::kNotDefined;
+        if (defined ? type->GiveIn(definition, tag_) : GivenAgain(name))
+            RefuseNamed(name.data(), Rule::kAttribute, "the attribute ", name, " is given twice");
+        const bool cdata = !defined || type->Definitions()[definition].cdata;
         if (literal && cdata) {
             tree_.AddAttribute(name, written);
         } else {
@@ -379,45 +380,38 @@ private:
             }
             tree_.AddAttribute(name, tree_.Copy(value_));
         }
-        Remember(name);
         return at + 1;
     }
 
-    // Whether the start tag being read gives the attribute name among its first given.
-    bool Specified(std::string_view name, std::size_t given) const {
-        if (manyAttributes_) {
-            const auto found = givenIn_.find(name);
-            return found != givenIn_.end() && found->second == tag_;
-        }
-        for (const kvzdll::Attribute& earlier : tree_.OpenAttributes().first(given)) {
-            if (earlier.Name() == name) return true;
-        }
-        return false;
-    }
-
-    // A tag of many attributes looks its names up in a table, not among those given, which would
-    // cost their number squared. The table notes the tag that gave a name last, so that no tag
-    // has to empty it for the next.
-    void Remember(std::string_view name) {
-        if (manyAttributes_) {
-            givenIn_[name] = tag_;
-            return;
-        }
-        const std::span<const kvzdll::Attribute> given = tree_.OpenAttributes();
-        if (given.size() > kLinearSearch) {
-            for (const kvzdll::Attribute& attribute : given) givenIn_[attribute.Name()] = tag_;
+    // Whether the start tag being read gave name before, which it now gives. A tag of many
+    // attributes looks its names up in a table, not among those given, which would cost their
+    // number squared. The table notes the tag that gave a name last, so that no tag has to empty
+    // it for the next.
+    bool GivenAgain(std::string_view name) {
+        if (!manyAttributes_) {
+            const std::span<const kvzdll::Attribute> given = tree_.OpenAttributes();
+            if (given.size() < kLinearSearch) {
+                return std::any_of(given.begin(), given.end(), [name](const kvzdll::Attribute& earlier) {
+                    return earlier.Name() == name;
+                });
+            }
+            for (const kvzdll::Attribute& attribute : given)
+                *givenIn_.Insert(attribute.Name(), tag_).first = tag_;
             manyAttributes_ = true;
         }
+        const auto [tag, added] = givenIn_.Insert(name, tag_);
+        if (!added && *tag == tag_) return true;
+        *tag = tag_;
+        return false;
     }
 
     // 3.3.2: the defaults of attributes that the tag at tag leaves out. Each one supplied is
     // taken from the budget, as the bytes it would take to write it: a few defaults on many
     // elements may make a tree far larger than the document.
     void AddDefaults(const ElementType& type, const char* tag) {
-        const std::size_t given = tree_.OpenAttributes().size();
         for (const std::uint32_t place : type.Defaults()) {
+            if (type.GivenIn(place, tag_)) continue;
             const AttributeDefinition& definition = type.Definitions()[place];
-            if (Specified(definition.name, given)) continue;
             dtd_.Budget().Spend(definition.name.size() + definition.value->size() + kWrittenAttribute, 1,
                                 tag);
             tree_.AddAttribute(definition.name, *definition.value);
@@ -529,7 +523,7 @@ private:
     // that gave it.
     std::size_t tag_ = 0;
     bool manyAttributes_ = false;
-    std::unordered_map<std::string_view, std::size_t, NameHash> givenIn_;
+    NameTable<std::size_t> givenIn_;
     std::string value_;
     std::vector<const Entity*> entities_;
 };
