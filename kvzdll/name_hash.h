@@ -23,8 +23,8 @@ HashKey ProcessHashKey();
 
 struct NameHash {
     std::size_t operator()(std::string_view name) const {
-        static const HashKey key = ProcessHashKey();
-        return static_cast<std::size_t>(KeyedHash(name, key));
+        static const HashKey kKey = ProcessHashKey();
+        return static_cast<std::size_t>(KeyedHash(name, kKey));
     }
 };
 

@@ -44,7 +44,8 @@ public:
                 entries_.push_back({name, value});
                 return {&entries_.back().value, true};
             }
-            if (slot.hash == hash && entries_[slot.entry].name == name) return {&entries_[slot.entry].value, false};
+            if (slot.hash == hash && entries_[slot.entry].name == name)
+                return {&entries_[slot.entry].value, false};
         }
     }
 

@@ -28,7 +28,8 @@ std::string DefaultsOnOneElement(std::size_t n) {
 }
 
 std::string DeclaredAttributesAllGiven(std::size_t n) {
-    return "<!DOCTYPE d [<!ATTLIST d" + Definitions(n, "CDATA", "#IMPLIED") + ">]><d" + Attributes(0, n) + "/>";
+    return "<!DOCTYPE d [<!ATTLIST d" + Definitions(n, "CDATA", "#IMPLIED") + ">]><d" + Attributes(0, n) +
+           "/>";
 }
 
 std::string ImpliedDefinitionsOnManyElements(std::size_t n) {
@@ -59,7 +60,7 @@ std::string OneEntityManyTimes(std::size_t n) {
 }  // namespace
 
 const std::vector<DocumentShape>& DocumentShapes() {
-    static const std::vector<DocumentShape> shapes = {
+    static const std::vector<DocumentShape> kShapes = {
         {"defaults on one element", DefaultsOnOneElement, 100'000},
         {"declared attributes all given", DeclaredAttributesAllGiven, 100'000},
         {"#IMPLIED definitions, many elements", ImpliedDefinitionsOnManyElements, 100'000},
@@ -70,5 +71,5 @@ const std::vector<DocumentShape>& DocumentShapes() {
         {"nesting", Nested, 100'000},
         {"one entity used many times", OneEntityManyTimes, 125'000},
     };
-    return shapes;
+    return kShapes;
 }
