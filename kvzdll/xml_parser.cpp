@@ -69,14 +69,12 @@ public:
 
     void Document(const char* at) {
         // [22] prolog: Misc, a DOCTYPE once, Misc; then the root.
-        bool doctype = false;
         for (;;) {
             at = Misc(at);
             if (at == end_) Refuse(at, Rule::kElement, "the document has no root element");
             if (StartsWith(at, end_, "<!DOCTYPE")) {
-                if (doctype) Refuse(at, Rule::kDeclaration, "a second document type declaration");
+                if (hasDoctype_) Refuse(at, Rule::kDeclaration, "a second document type declaration");
                 at = ReadDoctype(at, end_, standalone_, tree_, dtd_);
-                doctype = true;
                 hasDoctype_ = true;
                 continue;
             }

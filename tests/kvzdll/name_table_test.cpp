@@ -15,13 +15,14 @@ using kvzdll::HashKey;
 using kvzdll::KeyedHash;
 using kvzdll::NameTable;
 
-// SipHash-2-4's own vectors: the key 00 01 .. 0F, the messages 00 01 .. of 0 and 15 bytes.
-TEST(NameHash, IsSipHash24) {
-    const HashKey key{0x0706050403020100ULL, 0x0F0E0D0C0B0A0908ULL};
+// SipHash-1-3 under the key of zeros, as CPython 3.11 gives it (PYTHONHASHSEED=0, hash(b"abc")
+// and hash(bytes(range(15))), as unsigned).
+TEST(NameHash, IsSipHash13) {
+    const HashKey key{0, 0};
+    EXPECT_EQ(KeyedHash("abc", key), 0xC03BC3A0042630F2ULL);
     std::string message;
-    EXPECT_EQ(KeyedHash(message, key), 0x726FDB47DD0E0E31ULL);
     for (char c = 0; c < 15; ++c) message += c;
-    EXPECT_EQ(KeyedHash(message, key), 0xA129CA6149BE45E5ULL);
+    EXPECT_EQ(KeyedHash(message, key), 0xF30EB725BB91C9EAULL);
 }
 
 TEST(NameHash, DependsOnTheKey) {
@@ -40,6 +41,17 @@ TEST(NameTable, FindsWhatWasPutInAndTheFirstValueBinds) {
     EXPECT_EQ(*table.Find("a"), 1);
     EXPECT_EQ(table.Find("b"), nullptr);
     EXPECT_EQ(table.Find("aa"), nullptr);
+}
+
+// A name looked up in vain, then put in, is found: what the table remembers of the look-up goes.
+TEST(NameTable, FindsANameLookedUpBeforeItWasPutIn) {
+    NameTable<int> table;
+    table.Insert("other", 0);
+    EXPECT_EQ(table.Find("late"), nullptr);
+    table.Insert("late", 7);
+    ASSERT_NE(table.Find("late"), nullptr);
+    EXPECT_EQ(*table.Find("late"), 7);
+    EXPECT_EQ(*table.Find("other"), 0);
 }
 
 // Through every growth of the table, each name keeps its value and no other name is found.
