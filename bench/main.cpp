@@ -5,7 +5,8 @@
 // own run a part alone:
 //   --items=N[,N...]    only the documents of these sizes
 //   --only=OP[,OP...]   only these operations (read, read-warm, read-repeated, read-comment,
-//                       read-cjk, read-subset, write, walk, floor) and "peak" for peak memory
+//                       read-cjk, read-subset, write, walk, floor), "peak" for peak memory and
+//                       "growth" for the growth table (growth.h)
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 
 #include "benchmarks.h"
 #include "file_bytes.h"
+#include "growth.h"
 #include "median_reporter.h"
 #include "order_document.h"
 #include "peak_memory.h"
@@ -132,7 +134,9 @@ int Run(const std::string& folder, const Selection& selection) {
 
     const bench::Peaks peaks = selection.Wants("peak") ? MeasurePeaks(documents, folder) : bench::Peaks{};
     std::printf("\n");
-    return bench::PrintResults(documents, times, peaks) ? EXIT_SUCCESS : EXIT_FAILURE;
+    const bool met = bench::PrintResults(documents, times, peaks);
+    const bool grewInProportion = !selection.Wants("growth") || bench::PrintGrowthTable(folder);
+    return met && grewInProportion ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace

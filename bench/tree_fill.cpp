@@ -123,7 +123,7 @@ void TreeFilled(benchmark::State& state) {
             switch (event.step) {
                 case Step::kOpen: tree.OpenElement(piece(event.name)); break;
                 case Step::kAttribute: tree.AddAttribute(piece(event.name), piece(event.value)); break;
-                case Step::kText: tree.AddText(piece(event.value), false); break;
+                case Step::kText: tree.AddText(piece(event.value)); break;
                 case Step::kClose: tree.CloseElement(); break;
             }
         }

@@ -239,6 +239,12 @@ bool ReferencesKeptAsWritten(const Disagreement& found) {
     return reachable[libxml2.size()] && kvz != libxml2;
 }
 
+// KVZ refused a default that refers to an entity declared after it, which libxml2 accepted.
+bool DefaultBeforeItsEntity(const Disagreement& found) {
+    return !found.kvzAccepted && found.libxml2.accepted &&
+           found.kvzError.find("is not declared before the default") != std::string::npos;
+}
+
 // libxml2 applied an attribute default that KVZ did not, after a parameter entity it did not read.
 bool DefaultAfterUnreadEntity(const Disagreement& found) {
     return BothAccepted(found) && !found.attribute.empty() && found.attribute[0] != '#' && !found.kvzValue &&
@@ -548,14 +554,14 @@ const std::vector<Divergence>& KnownDivergences() {
          true,
          {{{}, "t", "v &u;"}}},
         {"DefaultBeforeTheEntityDeclaration",
-         "XML 1.0 4.1 and 4.4.3: an entity referred to in an attribute default is declared before it; one "
-         "declared after it, with an unread external subset that could declare it, leaves the reference "
-         "as written, where libxml2 drops it",
-         ReferencesKeptAsWritten,
+         "XML 1.0 4.1 (WFC: Entity Declared, its last sentence, which holds whatever the DTD holds): an "
+         "entity referred to in an attribute default is declared before it, and the external subset comes "
+         "after the internal one; libxml2 accepts one declared after it",
+         DefaultBeforeItsEntity,
          "a",
          "<!DOCTYPE a SYSTEM 'x' [<!ATTLIST a t CDATA 'v&n;'><!ENTITY n '42'>]><a/>",
-         true,
-         {{{}, "t", "v&n;"}}},
+         false,
+         {}},
         {"NoDefaultsAfterUnreadParameterEntity",
          "XML 1.0 5.1: after a reference to a parameter entity that it does not read, a non-validating "
          "processor must not process attribute-list declarations; libxml2 applies their defaults",

@@ -103,6 +103,11 @@ KVZ_API int32_t KVZ_getAttribute(const char* name, char* buffer);
    references included, except that character data made only of whitespace written as such (no
    reference, no CDATA) in a group that holds child groups is indentation and no value.
    A file that breaks a rule is refused with its line, its column and the rule.
+   A read takes time and memory in proportion to the file's bytes and to what its entity
+   references and attribute defaults bring in, whatever the document's shape: entity references
+   nest at most 64 deep, and what references and defaults bring into the document (a default
+   counted as the bytes that writing it would take) is at most 16 times the file's size, or
+   32 MiB for a smaller file; a file that needs more is refused.
    After a failure no document is current. */
 KVZ_API int32_t KVZ_readFile(const char* fileName, const char* root);
 

@@ -10,14 +10,7 @@ namespace kvzdll {
 namespace {
 
 std::string_view Measured(const char* at, const char* end, std::string_view what, bool start) {
-    bool first = at < end;
-    if (first && start && static_cast<unsigned char>(*at) < 0x80) {
-        first = (kAsciiNameBytes[static_cast<unsigned char>(*at)] & 1) != 0;
-    } else if (first && start) {
-        std::size_t next = 0;
-        first = IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
-    }
-    const char* nameEnd = first ? NameCharsEnd(at, end) : at;
+    const char* nameEnd = !start || NameStartsAt(at, end) ? NameCharsEnd(at, end) : at;
     if (nameEnd == at) Refuse(at, Rule::kName, std::string(what) + " must be an XML name");
     if (nameEnd < end && static_cast<unsigned char>(*nameEnd) >= 0x80) {
         Refuse(nameEnd, Rule::kName,

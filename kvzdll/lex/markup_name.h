@@ -14,7 +14,7 @@ std::string_view ReadNameSlowly(const char* at, const char* end, std::string_vie
 
 inline std::string_view ReadName(const char* at, const char* end, std::string_view what) {
     // Most names start with an ASCII letter and end at an ASCII byte: these need no more.
-    if (at < end && (kAsciiNameBytes[static_cast<unsigned char>(*at)] & 1) != 0) {
+    if (at < end && static_cast<unsigned char>(*at) < 0x80 && NameStartsAt(at, end)) {
         const char* nameEnd = NameCharsEnd(at + 1, end);
         if (nameEnd == end || static_cast<unsigned char>(*nameEnd) < 0x80) {
             return {at, static_cast<std::size_t>(nameEnd - at)};

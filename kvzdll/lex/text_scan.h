@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "xml_characters.h"
@@ -91,6 +92,18 @@ inline const char* SkipSpace(const char* at, const char* end) {
     while (at < end && IsXmlSpace(*at)) ++at;
     return at;
 }
+
+struct NotWellFormed;
+
+// The refusal of the character at at (before end) when it is none that XML allows: bytes that
+// are no UTF-8 sequence ("encoding") or a character that is no XML Char ([2], "character").
+// Whatever rule a mistake at at seems to break, a character that may stand nowhere is the
+// fault there, so every refusal is told by this one where it applies.
+std::optional<NotWellFormed> CharacterFault(const char* at, const char* end);
+
+// The refusal that error, a mistake in text, is told by: CharacterFault's at its place when it
+// has one, else error itself.
+NotWellFormed ToldFault(std::string_view text, const NotWellFormed& error);
 
 // Past the character at at, a control or one outside ASCII, when it is a valid UTF-8 sequence
 // of an XML Char ([2]); throws NotWellFormed otherwise.

@@ -45,9 +45,7 @@ bool IsXmlChar(char32_t c) {
 }
 
 bool IsXmlName(std::string_view name) {
-    if (name.empty()) return false;
-    std::size_t at = 0;
-    if (!IsNameStartChar(DecodeUtf8(name, at))) return false;
+    if (!NameStartsAt(name.data(), name.data() + name.size())) return false;
     return NameCharsEnd(name.data(), name.data() + name.size()) == name.data() + name.size();
 }
 

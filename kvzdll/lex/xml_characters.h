@@ -11,6 +11,8 @@
 #endif
 #include <string_view>
 
+#include "utf8.h"
+
 namespace kvzdll {
 
 // [3] S: the four characters that XML takes for whitespace. One look in a table, without a
@@ -40,6 +42,15 @@ inline constexpr std::array<unsigned char, 256> kAsciiNameBytes = [] {
     }
     return table;
 }();
+
+// Whether a NameStartChar stands at at, before end: the one test of where a name may begin.
+inline bool NameStartsAt(const char* at, const char* end) {
+    if (at >= end) return false;
+    const auto byte = static_cast<unsigned char>(*at);
+    if (byte < 0x80) return (kAsciiNameBytes[byte] & 1) != 0;
+    std::size_t next = 0;
+    return IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
+}
 
 // The end of the run of NameChars outside ASCII and after it that starts at begin.
 const char* NonAsciiNameCharsEnd(const char* begin, const char* end);

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +14,16 @@
 
 #include "failure.h"
 #include "not_well_formed.h"
+#include "text_scan.h"
 #include "xml_characters.h"
 #include "xml_declaration.h"
 
 namespace kvzdll {
 namespace {
 
-// How the first bytes are laid out: the family decides how the declaration is read.
-enum class Family { kUtf8, kUtf16Le, kUtf16Be, kUtf32Le, kUtf32Be };
+// How the first bytes are laid out: the family decides how the declaration is read. kUtf8 is
+// any encoding that keeps ASCII where it is; kEbcdic any code page of EBCDIC.
+enum class Family { kUtf8, kUtf16Le, kUtf16Be, kUtf32Le, kUtf32Be, kEbcdic };
 
 struct Start {
     Family family;
@@ -45,34 +48,71 @@ Start StartOf(std::string_view bytes) {
     if (StartsWith(bytes, "\x3C\x00\x00\x00"sv)) return {Family::kUtf32Le, 0};
     if (StartsWith(bytes, "\x00\x3C\x00\x3F"sv)) return {Family::kUtf16Be, 0};
     if (StartsWith(bytes, "\x3C\x00\x3F\x00"sv)) return {Family::kUtf16Le, 0};
+    if (StartsWith(bytes, "\x4C\x6F\xA7\x94"sv)) return {Family::kEbcdic, 0};
     return {Family::kUtf8, 0};
 }
 
 std::size_t UnitSize(Family family) {
     switch (family) {
-        case Family::kUtf8: return 1;
+        case Family::kUtf8:
+        case Family::kEbcdic: return 1;
         case Family::kUtf16Le:
         case Family::kUtf16Be: return 2;
         default: return 4;
     }
 }
 
-// The ASCII characters at the start of the text, as far as the end of an XML declaration: each
-// unit of the family whose value is below 0x80, up to the first that is not. Each is one byte
-// of the text once converted to UTF-8, so a place in it is a place in that text.
+// What the bytes of EBCDIC mean that every code page of it gives the same characters, the ones
+// an XML declaration is written in (Appendix F); 0 for the others.
+constexpr std::array<char, 256> kEbcdicInvariants = [] {
+    std::array<char, 256> table{};
+    const auto run = [&table](int from, const char* characters) {
+        for (int at = from; *characters != '\0'; ++at, ++characters) table[at] = *characters;
+    };
+    run(0x81, "abcdefghi");
+    run(0x91, "jklmnopqr");
+    run(0xA2, "stuvwxyz");
+    run(0xC1, "ABCDEFGHI");
+    run(0xD1, "JKLMNOPQR");
+    run(0xE2, "STUVWXYZ");
+    run(0xF0, "0123456789");
+    run(0x4B, ".<(+");
+    run(0x6D, "_>?");
+    run(0x7A, ":#@'=\"");
+    table[0x05] = '\t';
+    table[0x0D] = '\r';
+    table[0x25] = '\n';
+    table[0x40] = ' ';
+    table[0x60] = '-';
+    table[0x61] = '/';
+    return table;
+}();
+
+// The character of one unit of the family: a code point, or an EBCDIC byte's invariant.
+unsigned long UnitValue(std::string_view unit, Family family) {
+    if (family == Family::kEbcdic)
+        return static_cast<unsigned char>(kEbcdicInvariants[static_cast<unsigned char>(unit[0])]);
+    const bool bigEndian = family == Family::kUtf16Be || family == Family::kUtf32Be;
+    unsigned long value = 0;
+    for (std::size_t i = 0; i < unit.size(); ++i) {
+        value = (value << 8) | static_cast<unsigned char>(unit[bigEndian ? i : unit.size() - 1 - i]);
+    }
+    return value;
+}
+
+// The XML declaration at the start of the text in ASCII, as far as its '>': each unit of the
+// family whose character is ASCII, up to the first that is not; empty when the text does not
+// start with "<?xml". Each is one byte of the text once converted to UTF-8, so a place in it is
+// a place in that text.
 std::string AsciiHead(std::string_view text, Family family) {
     const std::size_t size = UnitSize(family);
-    const bool bigEndian = family == Family::kUtf16Be || family == Family::kUtf32Be;
     std::string head;
     for (std::size_t at = 0; at + size <= text.size(); at += size) {
-        unsigned long value = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const auto byte = static_cast<unsigned char>(text[at + (bigEndian ? i : size - 1 - i)]);
-            value = (value << 8) | byte;
-        }
+        const unsigned long value = UnitValue(text.substr(at, size), family);
         if (value == 0 || value >= 0x80) break;
         head += static_cast<char>(value);
-        if (head.ends_with("?>")) break;
+        if (head.size() == 5 && head != "<?xml") return {};
+        if (head.back() == '>') break;
     }
     return head;
 }
@@ -92,26 +132,25 @@ const char* FamilyName(Family family) {
         case Family::kUtf16Le: return "UTF-16LE";
         case Family::kUtf16Be: return "UTF-16BE";
         case Family::kUtf32Le: return "UTF-32LE";
-        default: return "UTF-32BE";
+        case Family::kUtf32Be: return "UTF-32BE";
+        default: return "EBCDIC";
     }
 }
 
-// Whether the declared name fits the family that the first bytes show.
+// Whether the family's own converter reads the text (the families of 16 and 32 bits), rather
+// than the one of the encoding declared.
+bool ReadAsFamily(Family family) { return family != Family::kUtf8 && family != Family::kEbcdic; }
+
+// Whether the declared name fits a family of 16 or 32 bits that the first bytes show.
 bool Fits(Family family, std::string_view name) {
     switch (family) {
         case Family::kUtf16Le:
         case Family::kUtf16Be:
             return SameName(name, "UTF-16") || SameName(name, FamilyName(family)) ||
                    SameName(name, "ISO-10646-UCS-2");
-        case Family::kUtf32Le:
-        case Family::kUtf32Be:
+        default:
             return SameName(name, "UTF-32") || SameName(name, FamilyName(family)) ||
                    SameName(name, "ISO-10646-UCS-4");
-        default:
-            // Names of a multi-byte family on bytes that are ASCII-compatible contradict them.
-            return !StartsWith(name, "UTF-16") && !StartsWith(name, "utf-16") &&
-                   !StartsWith(name, "UTF-32") && !StartsWith(name, "utf-32") &&
-                   !SameName(name, "ISO-10646-UCS-2") && !SameName(name, "ISO-10646-UCS-4");
     }
 }
 
@@ -162,6 +201,26 @@ DecodedText Convert(std::string_view text, const Converter& converter, std::stri
     return {std::move(block), converted, NormalizeLineEnds(converted, done), false, 0};
 }
 
+[[noreturn]] void Contradiction(const XmlDeclaration& declaration, Family family) {
+    Refuse(declaration.encodingAt, Rule::kEncoding,
+           "the encoding " + Quoted(*declaration.encoding) + " contradicts the file, which begins as " +
+               FamilyName(family));
+}
+
+// Whether bytes, converted to UTF-8 by converter, are ascii; the converter is left in its
+// initial state.
+bool ReadsAlike(const Converter& converter, std::string_view bytes, std::string_view ascii) {
+    std::string out(ascii.size() + 1, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t result = iconv(converter.get(), &in, &inLeft, &to, &outLeft);
+    iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
+    return result != static_cast<std::size_t>(-1) && inLeft == 0 &&
+           std::string_view(out.data(), out.size() - outLeft) == ascii;
+}
+
 }  // namespace
 
 std::size_t NormalizeLineEnds(char* text, std::size_t size) {
@@ -186,65 +245,59 @@ std::size_t NormalizeLineEnds(char* text, std::size_t size) {
 DecodedText Decode(FileContents contents, const char* fileName) {
     const Start start = StartOf(std::string_view(contents.bytes.get(), contents.size));
     char* const text = contents.bytes.get() + start.byteOrderMark;
-    std::size_t size = contents.size - start.byteOrderMark;
-    // The declaration is read where it stands when the file is UTF-8, else from its ASCII
-    // characters; either way by the one parser of declarations, on text with its line ends
-    // normalised as the reader will see it.
-    std::string head;
-    if (start.family == Family::kUtf8) {
-        size = NormalizeLineEnds(text, size);
-    } else {
-        head = AsciiHead(std::string_view(text, size), start.family);
-        head.resize(NormalizeLineEnds(head.data(), head.size()));
-    }
-    const std::string_view declared = start.family == Family::kUtf8 ? std::string_view(text, size) : head;
+    const std::size_t size = contents.size - start.byteOrderMark;
+    // The declaration is read from its ASCII characters by the one parser of declarations, on
+    // them with their line ends normalised as the reader will see them.
+    const std::string written = AsciiHead(std::string_view(text, size), start.family);
+    std::string head = written;
+    head.resize(NormalizeLineEnds(head.data(), head.size()));
     XmlDeclaration declaration;
     std::size_t declarationLength = 0;
     try {
-        if (OpensXmlDeclaration(declared.data(), declared.data() + declared.size())) {
+        if (OpensXmlDeclaration(head.data(), head.data() + head.size())) {
             declarationLength = static_cast<std::size_t>(
-                ReadXmlDeclaration(declared.data(), declared.data() + declared.size(), declaration) -
-                declared.data());
+                ReadXmlDeclaration(head.data(), head.data() + head.size(), declaration) - head.data());
         }
         const std::optional<std::string_view> name = declaration.encoding;
         if (start.family != Family::kUtf8 && start.byteOrderMark == 0 && !name) {
             // 4.3.3: only UTF-8 may go without both.
-            Refuse(declared.data(), Rule::kEncoding,
+            Refuse(head.data(), Rule::kEncoding,
                    std::string("the file is ") + FamilyName(start.family) +
                        " with neither a byte order mark nor an encoding declaration");
         }
-        if (name && (!Fits(start.family, *name) || (start.family == Family::kUtf8 &&
-                                                    start.byteOrderMark != 0 && !SameName(*name, "UTF-8")))) {
-            Refuse(declaration.encodingAt, Rule::kEncoding,
-                   "the encoding " + Quoted(*name) + " contradicts the file, which begins as " +
-                       FamilyName(start.family));
+        if (name && (ReadAsFamily(start.family) ? !Fits(start.family, *name)
+                                                : start.byteOrderMark != 0 && !SameName(*name, "UTF-8"))) {
+            Contradiction(declaration, start.family);
         }
     } catch (const NotWellFormed& error) {
-        FailOnRule(fileName, declared, error);
+        FailOnRule(fileName, head, ToldFault(head, error));
     }
-    if (start.family != Family::kUtf8) {
-        const Converter converter = ToUtf8From(FamilyName(start.family));
-        if (!converter) throw std::bad_alloc();  // glibc knows these: only memory can be short
-        DecodedText decoded =
-            Convert(std::string_view(text, size), converter, FamilyName(start.family), fileName);
+    const auto finish = [&](DecodedText decoded) {
         decoded.standalone = declaration.standalone;
         decoded.declarationLength = declarationLength;
         return decoded;
+    };
+    if (ReadAsFamily(start.family)) {
+        const Converter converter = ToUtf8From(FamilyName(start.family));
+        if (!converter) throw std::bad_alloc();  // glibc knows these: only memory can be short
+        return finish(Convert(std::string_view(text, size), converter, FamilyName(start.family), fileName));
     }
-    if (!declaration.encoding || SameName(*declaration.encoding, "UTF-8")) {
-        return {std::move(contents.bytes), text, size, declaration.standalone, declarationLength};
+    if (start.family == Family::kUtf8 &&
+        (!declaration.encoding || SameName(*declaration.encoding, "UTF-8"))) {
+        return finish({std::move(contents.bytes), text, NormalizeLineEnds(text, size), false, 0});
     }
     const std::string name(*declaration.encoding);
     const Converter converter = ToUtf8From(name.c_str());
-    if (!converter) {
-        FailOnRule(
-            fileName, declared,
-            NotWellFormed{declaration.encodingAt, Rule::kEncoding, "unsupported encoding " + Quoted(name)});
+    try {
+        if (!converter)
+            Refuse(declaration.encodingAt, Rule::kEncoding, "unsupported encoding " + Quoted(name));
+        // 4.3.3: the declaration must read the same in the encoding it names.
+        if (!ReadsAlike(converter, std::string_view(text, written.size()), written))
+            Contradiction(declaration, start.family);
+    } catch (const NotWellFormed& error) {
+        FailOnRule(fileName, head, ToldFault(head, error));
     }
-    DecodedText decoded = Convert(std::string_view(text, size), converter, name, fileName);
-    decoded.standalone = declaration.standalone;
-    decoded.declarationLength = declarationLength;
-    return decoded;
+    return finish(Convert(std::string_view(text, size), converter, name, fileName));
 }
 
 }  // namespace kvzdll

@@ -7,15 +7,16 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "attribute_value.h"
 #include "character_reference.h"
+#include "comment.h"
 #include "doctype_parser.h"
 #include "dtd.h"
 #include "failure.h"
 #include "markup_name.h"
+#include "name_table.h"
 #include "not_well_formed.h"
 #include "processing_instruction.h"
 #include "text_scan.h"
@@ -58,8 +59,8 @@ struct Source {
 
 class Parser {
 public:
-    Parser(const char* begin, const char* end, bool standalone, Tree& tree)
-        : begin_(begin), end_(end), standalone_(standalone), tree_(tree) {
+    Parser(const char* begin, const char* end, bool standalone, const char* root, Tree& tree)
+        : begin_(begin), end_(end), standalone_(standalone), expectedRoot_(root), tree_(tree) {
         // Room for what a small document holds, or the first part of a large one, taken at
         // once: a read of a few hundred bytes would otherwise spend as long growing these
         // arrays step by step as it spends parsing. ReserveAhead sizes a larger document later.
@@ -69,39 +70,32 @@ public:
         pending_.reserve(kStackRoom);
     }
 
-    std::string_view Document(const char* at) {
+    void Document(const char* at) {
         // [22] prolog: Misc, a DOCTYPE once, Misc; then the root.
-        bool doctype = false;
         for (;;) {
             at = Misc(at);
             if (at == end_) Refuse(at, Rule::kElement, "the document has no root element");
             if (StartsWith(at, end_, "<!DOCTYPE")) {
-                if (doctype) Refuse(at, Rule::kDeclaration, "a second document type declaration");
+                if (hasDoctype_) Refuse(at, Rule::kDeclaration, "a second document type declaration");
                 at = ParseDoctype(at, end_, standalone_, tree_, dtd_);
-                doctype = true;
                 hasDoctype_ = true;
                 continue;
             }
             break;
         }
-        // A file that is no text at all is told as such, not as text before the root.
-        if (*at != '<') CheckedCharacter(at, end_);
-        if (*at != '<' || at + 1 == end_ || !IsNameStartAt(at + 1, end_)) {
-            Refuse(at, Rule::kElement,
-                   *at == '<' ? "markup that may not stand before the root element"
-                              : "text before the root element");
-        }
+        if (*at != '<') Refuse(at, Rule::kElement, "text before the root element");
+        if (at + 1 < end_ && at[1] == '!')
+            Refuse(at, Rule::kElement, "markup that may not stand before the root element");
         const Source document{begin_, end_, 0, false};
         at = Content(at, document);
         // [27] Misc after the root, and nothing else.
         at = Misc(at);
         if (at != end_) {
             Refuse(at, Rule::kElement,
-                   *at == '<' && at + 1 < end_ && IsNameStartAt(at + 1, end_)
+                   *at == '<' && NameStartsAt(at + 1, end_)
                        ? "a second root element"
                        : "only comments, processing instructions and whitespace may follow the root element");
         }
-        return root_;
     }
 
 private:
@@ -117,13 +111,6 @@ private:
                 return at;
             }
         }
-    }
-
-    static bool IsNameStartAt(const char* at, const char* end) {
-        const auto byte = static_cast<unsigned char>(*at);
-        if (byte < 0x80) return (kAsciiNameBytes[byte] & 1) != 0;
-        std::size_t next = 0;
-        return IsNameStartChar(DecodeUtf8(std::string_view(at, static_cast<std::size_t>(end - at)), next));
     }
 
     // [43] content, from at, until the element open at source.depth closes (the root, in the
@@ -159,13 +146,14 @@ private:
             } else if (*at == '&') {
                 at = Reference(at, source);
             } else {
-                at = Text(at, end);
+                at = Text(at, source);
             }
         }
     }
 
     // [14] CharData up to the next markup or reference.
-    const char* Text(const char* at, const char* end) {
+    const char* Text(const char* at, const Source& source) {
+        const char* const end = source.end;
         const char* start = at;
         // Most pieces are indentation, or have none before their first character.
         const char* const afterSpace = SkipSpace(at, end);
@@ -183,7 +171,8 @@ private:
         }
         const std::string_view text(start, static_cast<std::size_t>(at - start));
         Open& element = open_.back();
-        if (!element.hasValue && at == afterSpace) {
+        // Whitespace that an entity brings is no whitespace written as such: always value.
+        if (!element.hasValue && at == afterSpace && !source.inEntity) {
             // Indentation or part of the value: which, only the rest of the element tells.
             pending_.push_back(text);
         } else {
@@ -198,10 +187,10 @@ private:
         Open& element = open_.back();
         if (!element.hasValue) {
             element.hasValue = true;
-            for (std::size_t i = element.pending; i < pending_.size(); ++i) tree_.AddText(pending_[i], false);
+            for (std::size_t i = element.pending; i < pending_.size(); ++i) tree_.AddText(pending_[i]);
             pending_.resize(element.pending);
         }
-        tree_.AddText(text, false);
+        tree_.AddText(text);
     }
 
     // Ends the open element. Whitespace written as such in an element that holds an element
@@ -209,7 +198,7 @@ private:
     void CloseElement() {
         const Open& element = open_.back();
         if (!element.hasValue && !element.hasChild) {
-            for (std::size_t i = element.pending; i < pending_.size(); ++i) tree_.AddText(pending_[i], true);
+            for (std::size_t i = element.pending; i < pending_.size(); ++i) tree_.AddText(pending_[i]);
         }
         pending_.resize(element.pending);
         open_.pop_back();
@@ -233,11 +222,8 @@ private:
             AddText(text);
             return next;
         }
-        const Entity* entity = dtd_.General(name);
+        const Entity* entity = dtd_.Declared(name, at, ReferencePlace::kDocument);
         if (entity == nullptr) {
-            // WFC: Entity Declared, unless the declaration could stand where nothing was read.
-            if (dtd_.UndeclaredIsError())
-                RefuseNamed(at, Rule::kReference, "the entity ", name, " is not declared");
             AddText({at, static_cast<std::size_t>(next - at)});
             return next;
         }
@@ -277,16 +263,19 @@ private:
     // [40] STag and [44] EmptyElemTag, with the attributes that the DTD supplies.
     const char* StartTag(const char* at, const char* end) {
         const std::string_view name = ReadName(at + 1, end, "the element type");
-        if (open_.empty()) {
+        const bool root = open_.empty();
+        if (root) {
             if (rootSeen_) Refuse(at, Rule::kElement, "a second root element");
             rootSeen_ = true;
-            root_ = name;
         }
         if (++elements_ == reserveAt_) ReserveAhead(at);
         tree_.OpenElement(name);
         if (!open_.empty()) open_.back().hasChild = true;
         open_.push_back({name, pending_.size()});
-        if (!specifiedSet_.empty()) specifiedSet_.clear();
+        ++tag_;
+        manyAttributes_ = false;
+        // Looked up once for the tag: its attributes then find their types by their own names.
+        const ElementType* type = hasDoctype_ ? dtd_.Element(name) : nullptr;
         at = name.data() + name.size();
         bool empty = false;
         for (;;) {
@@ -305,9 +294,11 @@ private:
                 break;
             }
             if (afterSpace == at) Refuse(at, Rule::kSyntax, "whitespace expected before an attribute");
-            at = Attribute(afterSpace, end, name);
+            at = Attribute(afterSpace, end, type);
         }
-        if (hasDoctype_) AddDefaults(name);
+        // The root's name, once its start tag holds, before anything it holds is read.
+        if (root && expectedRoot_ != nullptr && name != expectedRoot_) throw WrongRoot{name};
+        if (type != nullptr) AddDefaults(*type, name.data() - 1);
         if (empty) {
             CloseElement();
         }
@@ -339,7 +330,7 @@ private:
     }
 
     // [41] Attribute.
-    const char* Attribute(const char* at, const char* end, std::string_view element) {
+    const char* Attribute(const char* at, const char* end, const ElementType* type) {
         const std::string_view name = ReadName(at, end, "the attribute");
         at = SkipSpace(name.data() + name.size(), end);
         if (at == end || *at != '=')
@@ -371,10 +362,13 @@ private:
         }
         const std::string_view written(start, static_cast<std::size_t>(at - start));
         ++attributes_;
-        // WFC: Unique Att Spec.
-        if (Specified(name))
+        // WFC: Unique Att Spec: a defined attribute noted by its definition, any other among those
+        // given.
+        const std::size_t definition = type == nullptr ? ElementType::kNotDefined : type->Find(name);
+        const bool defined = definition != ElementType::kNotDefined;
+        if (defined ? type->GiveIn(definition, tag_) : GivenAgain(name))
             RefuseNamed(name.data(), Rule::kAttribute, "the attribute ", name, " is given twice");
-        const bool cdata = !hasDoctype_ || IsCdata(element, name);
+        const bool cdata = !defined || type->Definitions()[definition].cdata;
         if (literal && cdata) {
             tree_.AddAttribute(name, written);
         } else {
@@ -387,47 +381,43 @@ private:
             }
             tree_.AddAttribute(name, tree_.Copy(value_));
         }
-        Remember(name);
         return at + 1;
     }
 
-    bool IsCdata(std::string_view element, std::string_view name) const {
-        for (const AttributeDefinition& definition : dtd_.Attributes(element)) {
-            if (definition.name == name) return definition.cdata;
+    // Whether the start tag being read gave name before, which it now gives. A tag of many
+    // attributes looks its names up in a table, not among those given, which would cost their
+    // number squared. The table notes the tag that gave a name last, so that no tag has to empty
+    // it for the next.
+    bool GivenAgain(std::string_view name) {
+        if (!manyAttributes_) {
+            const std::span<const kvzdll::Attribute> given = tree_.OpenAttributes();
+            if (given.size() < kLinearSearch) {
+                return std::any_of(given.begin(), given.end(), [name](const kvzdll::Attribute& earlier) {
+                    return earlier.Name() == name;
+                });
+            }
+            for (const kvzdll::Attribute& attribute : given)
+                *givenIn_.Insert(attribute.Name(), tag_).first = tag_;
+            manyAttributes_ = true;
         }
-        return true;
-    }
-
-    // Whether the start tag being read gives the attribute name already.
-    bool Specified(std::string_view name) const {
-        if (!specifiedSet_.empty()) return specifiedSet_.contains(name);
-        for (const kvzdll::Attribute& earlier : tree_.OpenAttributes()) {
-            if (earlier.Name() == name) return true;
-        }
+        const auto [tag, added] = givenIn_.Insert(name, tag_);
+        if (!added && *tag == tag_) return true;
+        *tag = tag_;
         return false;
     }
 
-    // A tag of many attributes looks its names up in a set, not among those given, which would
-    // cost their number squared.
-    void Remember(std::string_view name) {
-        if (!specifiedSet_.empty()) {
-            specifiedSet_.insert(name);
-            return;
-        }
-        const std::span<const kvzdll::Attribute> given = tree_.OpenAttributes();
-        if (given.size() > kLinearSearch) {
-            for (const kvzdll::Attribute& attribute : given) specifiedSet_.insert(attribute.Name());
-        }
-    }
-
-    // 3.3.2: the defaults of attributes that the tag leaves out.
-    void AddDefaults(std::string_view element) {
-        for (const AttributeDefinition& definition : dtd_.Attributes(element)) {
-            if (definition.value && !Specified(definition.name)) {
-                tree_.AddAttribute(definition.name, *definition.value);
-                // Counted like those written: the tree holds them all.
-                ++attributes_;
-            }
+    // 3.3.2: the defaults of attributes that the tag at tag leaves out. Each one supplied is
+    // taken from the budget, as the bytes it would take to write it: a few defaults on many
+    // elements may make a tree far larger than the document.
+    void AddDefaults(const ElementType& type, const char* tag) {
+        for (const std::uint32_t place : type.Defaults()) {
+            if (type.GivenIn(place, tag_)) continue;
+            const AttributeDefinition& definition = type.Definitions()[place];
+            dtd_.Budget().Spend(definition.name.size() + definition.value->size() + kWrittenAttribute, 1,
+                                tag);
+            tree_.AddAttribute(definition.name, *definition.value);
+            // Counted like those written: the tree holds them all.
+            ++attributes_;
         }
     }
 
@@ -466,24 +456,11 @@ private:
         return close + 1;
     }
 
-    // [15] Comment: no "--" inside, none before its end.
+    // [15] Comment, kept where it stands.
     const char* Comment(const char* at, const char* end) {
-        const char* start = at + 4;
-        at = start;
-        for (;;) {
-            at = SkipPlain(at, end, kCommentStops);
-            if (at == end) Refuse(start - 4, Rule::kSyntax, "the comment is not closed");
-            if (*at == '-') {
-                if (at + 1 < end && at[1] == '-') {
-                    if (at + 2 == end || at[2] != '>') Refuse(at, Rule::kSyntax, "\"--\" inside a comment");
-                    tree_.AddComment({start, static_cast<std::size_t>(at - start)});
-                    return at + 3;
-                }
-                ++at;
-                continue;
-            }
-            at = CheckedCharacter(at, end);
-        }
+        const kvzdll::Comment comment = ReadComment(at, end);
+        tree_.AddComment(comment.text);
+        return comment.end;
     }
 
     // [16] PI, kept where it stands.
@@ -513,6 +490,8 @@ private:
     }
 
     static constexpr std::size_t kLinearSearch = 16;
+    // A space, '=' and two quotes.
+    static constexpr std::size_t kWrittenAttribute = 4;
     static constexpr std::size_t kSample = std::size_t{32} << 10;
     static constexpr double kMargin = 1.1;
     // Before anything is counted: about what an order document holds per node and attribute,
@@ -524,11 +503,11 @@ private:
     const char* begin_;
     const char* end_;
     bool standalone_;
+    const char* expectedRoot_;  // null: any name
     Tree& tree_;
     Dtd dtd_;
     bool hasDoctype_ = false;
     bool rootSeen_ = false;
-    std::string_view root_;
     // Counted for ReserveAhead, which the element of number reserveAt_ calls.
     std::size_t elements_ = 0;
     std::size_t attributes_ = 0;
@@ -541,17 +520,20 @@ private:
     };
     std::vector<Open> open_;
     std::vector<std::string_view> pending_;
-    // The names of the attributes of the start tag being read, once there are many.
-    std::unordered_set<std::string_view> specifiedSet_;
+    // The start tags so far, and for each attribute name of a tag of many attributes the last
+    // that gave it.
+    std::size_t tag_ = 0;
+    bool manyAttributes_ = false;
+    NameTable<std::size_t> givenIn_;
     std::string value_;
     std::vector<const Entity*> entities_;
 };
 
 }  // namespace
 
-std::string_view ParseDocument(const char* begin, const char* end, std::size_t declarationLength,
-                               bool standalone, Tree& tree) {
-    return Parser(begin, end, standalone, tree).Document(begin + declarationLength);
+void ParseDocument(const char* begin, const char* end, std::size_t declarationLength, bool standalone,
+                   const char* root, Tree& tree) {
+    Parser(begin, end, standalone, root, tree).Document(begin + declarationLength);
 }
 
 }  // namespace kvzdll

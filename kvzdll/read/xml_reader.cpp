@@ -2,13 +2,13 @@
 
 #include <new>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "encoding.h"
 #include "failure.h"
 #include "file_contents.h"
 #include "not_well_formed.h"
+#include "text_scan.h"
 #include "xml_parser.h"
 
 namespace kvzdll {
@@ -21,14 +21,12 @@ void ReadDocument(Tree& tree, const char* fileName, const char* root) {
         const std::size_t size = decoded.size;
         // Names and values stay in the text, which the tree keeps from here on.
         tree.Keep(std::move(decoded.block));
-        std::string_view name;
         try {
-            name = ParseDocument(text, text + size, decoded.declarationLength, decoded.standalone, tree);
+            ParseDocument(text, text + size, decoded.declarationLength, decoded.standalone, root, tree);
         } catch (const NotWellFormed& error) {
-            FailOnRule(fileName, std::string_view(text, size), error);
-        }
-        if (root != nullptr && name != root) {
-            throw Failure("root of " + Quoted(fileName) + " is " + Quoted(name) + ", expected " +
+            FailOnRule(fileName, std::string_view(text, size), ToldFault(std::string_view(text, size), error));
+        } catch (const WrongRoot& wrong) {
+            throw Failure("root of " + Quoted(fileName) + " is " + Quoted(wrong.name) + ", expected " +
                           Quoted(root));
         }
     } catch (const std::bad_alloc&) {

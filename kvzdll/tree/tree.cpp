@@ -156,7 +156,7 @@ NodeId Tree::FindComment(NodeId parent, std::string_view text) const {
 
 NodeId Tree::Make(NodeId parent, NodeKind kind, std::string_view text) {
     const std::string_view copy = Copy(text);
-    if (free_ == kNoNode) return Make(parent, kind, copy, 0);
+    if (free_ == kNoNode) return MakeAtEnd(parent, kind, copy);
     const NodeId node = free_;
     free_ = nodes_[node].next;
     nodes_[node] = {.text = copy.data(), .size = Size32(copy.size()), .parent = parent, .kind = kind};
@@ -170,9 +170,7 @@ NodeId Tree::Append(NodeId parent, NodeKind kind, std::string_view text) {
 }
 
 NodeId Tree::AddElement(NodeId parent, std::string_view name) {
-    const NodeId node = Append(parent, NodeKind::kElement, name);
-    nodes_[parent].flags |= kHasElement;
-    return node;
+    return Append(parent, NodeKind::kElement, name);
 }
 
 void Tree::SetAttribute(NodeId element, std::string_view name, std::string_view value) {
@@ -288,21 +286,6 @@ void Tree::Free(NodeId node) {
              .kind = NodeKind::kText,
              .flags = kFree};
     free_ = node;
-}
-
-void Tree::DropLayout(NodeId parent) {
-    // Every node after parent is one of its children, none of them an element.
-    Node& holder = nodes_[parent];
-    holder.first = holder.last = kNoNode;
-    holder.flags &= static_cast<std::uint8_t>(~kHasLayout);
-    std::size_t kept = parent + 1;
-    for (std::size_t at = parent + 1; at < nodes_.size(); ++at) {
-        if ((nodes_[at].flags & kLayout) != 0) continue;
-        nodes_[kept] = nodes_[at];
-        nodes_[kept].next = kNoNode;
-        Link(parent, static_cast<NodeId>(kept++));
-    }
-    nodes_.resize(kept);
 }
 
 void Tree::Drop(std::string_view text) {

@@ -64,10 +64,9 @@ public:
     inline void OpenElement(std::string_view name);
     // An attribute of the element opened last, before anything inside it.
     inline void AddAttribute(std::string_view name, std::string_view value);
-    // Character data of the open element, one piece of its text value; layout is true for a
-    // piece made only of whitespace written as such (no reference, no CDATA), which is
-    // indentation and no value once the element holds an element.
-    inline void AddText(std::string_view text, bool layout);
+    // Character data of the open element, one piece of its text value. Indentation is the
+    // reader's to leave out: every piece given is value.
+    inline void AddText(std::string_view text);
     // A comment or processing instruction, inside the open element or, at the top, around the
     // root.
     void AddComment(std::string_view text) { Push(open_, NodeKind::kComment, text); }
@@ -141,10 +140,7 @@ public:
     void Clear() noexcept;
 
 private:
-    static constexpr std::uint8_t kLayout = 1;      // a text piece of whitespace written as such
-    static constexpr std::uint8_t kHasElement = 2;  // an element that holds an element
-    static constexpr std::uint8_t kHasLayout = 4;   // an element that holds a layout piece
-    static constexpr std::uint8_t kFree = 8;        // a node taken out, to be used again
+    static constexpr std::uint8_t kFree = 1;  // a node taken out, to be used again
 
     struct Node {
         const char* text;  // the name or the value
@@ -208,8 +204,8 @@ private:
 
     // A new node at the end, not linked yet, and the same linked as the last child of parent:
     // building.
-    inline NodeId Make(NodeId parent, NodeKind kind, std::string_view text, std::uint8_t flags);
-    inline NodeId Push(NodeId parent, NodeKind kind, std::string_view text, std::uint8_t flags = 0);
+    inline NodeId MakeAtEnd(NodeId parent, NodeKind kind, std::string_view text);
+    inline NodeId Push(NodeId parent, NodeKind kind, std::string_view text);
     // The same with a copy of text, in a node freed before when there is one: changing.
     NodeId Make(NodeId parent, NodeKind kind, std::string_view text);
     NodeId Append(NodeId parent, NodeKind kind, std::string_view text);
@@ -217,9 +213,6 @@ private:
     void Free(NodeId node);
     inline void Link(NodeId parent, NodeId node);
     void Unlink(NodeId node);
-    // Takes the layout pieces out of the children of parent, which are the last nodes and hold
-    // no element, as it is about to get its first element.
-    void DropLayout(NodeId parent);
     // Accounting for what changes leave unused, and taking it back once it outweighs the rest.
     void Drop(std::string_view text);
     void DropAttributes(const Node& node);
@@ -238,19 +231,16 @@ private:
     std::size_t deadBytes_ = 0;
 };
 
-[[gnu::always_inline]] inline NodeId Tree::Make(NodeId parent, NodeKind kind, std::string_view text,
-                                                std::uint8_t flags) {
+[[gnu::always_inline]] inline NodeId Tree::MakeAtEnd(NodeId parent, NodeKind kind, std::string_view text) {
     const auto node = static_cast<NodeId>(nodes_.size());
     if (nodes_.size() == nodes_.capacity()) [[unlikely]]
         GrowNodes();
-    nodes_.push_back(
-        {.text = text.data(), .size = Size32(text.size()), .parent = parent, .kind = kind, .flags = flags});
+    nodes_.push_back({.text = text.data(), .size = Size32(text.size()), .parent = parent, .kind = kind});
     return node;
 }
 
-[[gnu::always_inline]] inline NodeId Tree::Push(NodeId parent, NodeKind kind, std::string_view text,
-                                                std::uint8_t flags) {
-    const NodeId node = Make(parent, kind, text, flags);
+[[gnu::always_inline]] inline NodeId Tree::Push(NodeId parent, NodeKind kind, std::string_view text) {
+    const NodeId node = MakeAtEnd(parent, kind, text);
     Link(parent, node);
     return node;
 }
@@ -265,11 +255,7 @@ private:
     holder.last = node;
 }
 
-inline void Tree::OpenElement(std::string_view name) {
-    if ((nodes_[open_].flags & (kHasElement | kHasLayout)) == kHasLayout) DropLayout(open_);
-    nodes_[open_].flags |= kHasElement;
-    open_ = Push(open_, NodeKind::kElement, name);
-}
+inline void Tree::OpenElement(std::string_view name) { open_ = Push(open_, NodeKind::kElement, name); }
 
 inline void Tree::AddAttribute(std::string_view name, std::string_view value) {
     Node& element = nodes_[open_];
@@ -284,19 +270,14 @@ inline void Tree::AddAttribute(std::string_view name, std::string_view value) {
     ++element.attributeCount;
 }
 
-inline void Tree::AddText(std::string_view text, bool layout) {
-    if (layout) {
-        Node& element = nodes_[open_];
-        if ((element.flags & kHasElement) != 0) return;
-        element.flags |= kHasLayout;
-    }
+inline void Tree::AddText(std::string_view text) {
     // A piece of 4 GiB or more goes in as several.
     constexpr std::size_t kLargest = std::numeric_limits<std::uint32_t>::max();
     while (text.size() > kLargest) {
-        Push(open_, NodeKind::kText, text.substr(0, kLargest), layout ? kLayout : 0);
+        Push(open_, NodeKind::kText, text.substr(0, kLargest));
         text.remove_prefix(kLargest);
     }
-    Push(open_, NodeKind::kText, text, layout ? kLayout : 0);
+    Push(open_, NodeKind::kText, text);
 }
 
 }  // namespace kvzdll

@@ -18,12 +18,12 @@ namespace {
 
 class Normalizer {
 public:
-    Normalizer(const Dtd& dtd, std::string& out, const char** firstUndeclared, bool lineEnds)
-        : dtd_(dtd), out_(out), firstUndeclared_(firstUndeclared), lineEnds_(lineEnds) {}
+    Normalizer(const Dtd& dtd, std::string& out, ReferencePlace place)
+        : dtd_(dtd), out_(out), place_(place) {}
 
-    // text at depth open entities: the literal itself at 0, whose line ends (with lineEnds)
-    // count as one character each, CR LF included (2.11); a replacement text had its own
-    // normalised when it was declared, so a CR there came from a reference and stands alone.
+    // text at depth open entities (the literal itself at 0). Its line ends were normalised
+    // before, the document's when it was decoded, an entity's when it was declared: a CR left
+    // came from a character reference, and is one space like TAB and LF.
     void Append(std::string_view text, int depth) {
         const char* at = text.data();
         const char* const end = at + text.size();
@@ -35,12 +35,7 @@ public:
             switch (*at) {
                 case '<': Refuse(at, Rule::kAttribute, "'<' in an attribute value");
                 case '&': at = Reference(at, end, depth); break;
-                case '\r':
-                    out_ += ' ';
-                    ++at;
-                    if (lineEnds_ && depth == 0 && at < end && *at == '\n') ++at;
-                    break;
-                default: out_ += ' ', ++at;  // TAB or LF
+                default: out_ += ' ', ++at;  // TAB, LF or CR
             }
         }
     }
@@ -60,13 +55,8 @@ private:
             out_ += text;
             return next;
         }
-        const Entity* entity = dtd_.General(name);
+        const Entity* entity = dtd_.Declared(name, at, place_);
         if (entity == nullptr) {
-            if (firstUndeclared_ != nullptr) {
-                if (*firstUndeclared_ == nullptr) *firstUndeclared_ = depth == 0 ? at : outermost_;
-            } else if (dtd_.UndeclaredIsError()) {
-                Refuse(at, Rule::kReference, "the entity " + Quoted(name) + " is not declared");
-            }
             out_.append(at, next);
             return next;
         }
@@ -88,7 +78,6 @@ private:
             Append(entity->text, depth + 1);
             return next;
         }
-        outermost_ = at;
         // A mistake in a replacement text is shown at the reference in the value.
         try {
             Append(entity->text, 1);
@@ -101,10 +90,7 @@ private:
 
     const Dtd& dtd_;
     std::string& out_;
-    const char** firstUndeclared_;
-    const bool lineEnds_;
-    // The reference in the literal that the entities open now came from.
-    const char* outermost_ = nullptr;
+    const ReferencePlace place_;
     // The entities open, outermost first; the budget refuses more of them than there is room.
     std::array<const Entity*, kMaxEntityDepth> open_{};
 };
@@ -125,22 +111,13 @@ void CollapseSpaces(std::string& value) {
     value.resize(to);
 }
 
-void Normalize(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
-               const char** firstUndeclared, bool lineEnds) {
-    out.clear();
-    Normalizer(dtd, out, firstUndeclared, lineEnds).Append(literal, 0);
-    if (!cdata) CollapseSpaces(out);
-}
-
 }  // namespace
 
-void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out) {
-    Normalize(literal, cdata, dtd, out, nullptr, true);
-}
-
 void NormalizeAttribute(std::string_view literal, bool cdata, const Dtd& dtd, std::string& out,
-                        const char*& firstUndeclared, bool inDocument) {
-    Normalize(literal, cdata, dtd, out, &firstUndeclared, inDocument);
+                        ReferencePlace place) {
+    out.clear();
+    Normalizer(dtd, out, place).Append(literal, 0);
+    if (!cdata) CollapseSpaces(out);
 }
 
 }  // namespace kvzdll

@@ -5,19 +5,18 @@
 #include "doctype_parser.h"
 
 #include <cstring>
-#include <functional>
+#include <deque>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "attribute_value.h"
 #include "character_reference.h"
+#include "comment.h"
 #include "dtd.h"
 #include "failure.h"
 #include "markup_name.h"
+#include "name_table.h"
 #include "not_well_formed.h"
 #include "processing_instruction.h"
 #include "text_scan.h"
@@ -27,8 +26,8 @@
 namespace kvzdll {
 namespace {
 
-constexpr StopBytes kDoubleQuotedValue = MakeStops("\"%&\r");
-constexpr StopBytes kSingleQuotedValue = MakeStops("'%&\r");
+constexpr StopBytes kDoubleQuotedValue = MakeStops("\"%&");
+constexpr StopBytes kSingleQuotedValue = MakeStops("'%&");
 constexpr StopBytes kDoubleQuotedLiteral = MakeStops("\"");
 constexpr StopBytes kSingleQuotedLiteral = MakeStops("'");
 
@@ -37,13 +36,6 @@ bool IsPubidChar(char c) {
     return c == ' ' || c == '\r' || c == '\n' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
            (c >= '0' && c <= '9') || (c != '\0' && std::strchr("-'()+,./:=?;!*#@$_%", c) != nullptr);
 }
-
-struct PairHash {
-    std::size_t operator()(const std::pair<std::string_view, std::string_view>& names) const {
-        const std::hash<std::string_view> hash;
-        return hash(names.first) * 31 + hash(names.second);
-    }
-};
 
 }  // namespace
 
@@ -70,10 +62,6 @@ public:
             at = Space(Subset(at + 1, true) + 1);
         }
         if (Peek(at) != '>') Refuse(at, Rule::kDeclaration, "the document type declaration needs its '>'");
-        // WFC: Entity Declared, for default values, once the whole subset says whether it holds.
-        if (firstUndeclared_ != nullptr && dtd_.UndeclaredIsError()) {
-            Refuse(firstUndeclared_, Rule::kReference, "an entity in a default value is not declared");
-        }
         return at + 1;
     }
 
@@ -127,7 +115,7 @@ private:
             if (*at == '%') {
                 at = ParameterReference(at);
             } else if (StartsWith(at, end_, "<!--")) {
-                at = Comment(at);
+                at = ReadComment(at, end_).end;
             } else if (StartsWith(at, end_, "<?")) {
                 at = ReadProcessingInstruction(at, end_).end;
             } else if (StartsWith(at, end_, "<!ELEMENT")) {
@@ -157,16 +145,27 @@ private:
         const std::string_view name = name_;
         if (Peek(at) != ';') Refuse(at, Rule::kReference, "the parameter-entity reference needs its ';'");
         dtd_.unread_ = true;
-        const auto found = parameters_.find(name);
-        if (found == parameters_.end()) {
-            if (dtd_.standalone_)
-                Refuse(reference, Rule::kReference,
-                       "the parameter entity " + Quoted(name) + " is not declared");
-            processing_ = dtd_.standalone_;
-        } else if (found->second.external) {
+        const std::uint32_t* place = parameterPlaces_.Find(name);
+        const Parameter* found = place == nullptr ? nullptr : &parameters_[*place];
+        // WFC: Entity Declared: standalone, a reference outside the parameter entities needs a
+        // declaration outside them.
+        const bool declared =
+            found != nullptr && !(dtd_.standalone_ && open_.empty() && found->inParameterEntity);
+        if (!declared && dtd_.standalone_) {
+            RefuseNamed(
+                reference, Rule::kReference, "the parameter entity ", name,
+                found == nullptr
+                    ? " is not declared"
+                    : " is declared in a parameter entity, which a standalone document may not rely on");
+        }
+        if (found == nullptr) {
+            processing_ = false;
+            dtd_.skipped_ = true;
+        } else if (found->external) {
             processing_ = processing_ && dtd_.standalone_;
+            dtd_.skipped_ = true;
         } else {
-            Include(found->second, name, reference);
+            Include(*found, name, reference);
         }
         return at + 1;
     }
@@ -174,6 +173,7 @@ private:
     struct Parameter {
         std::string text;
         bool external = false;
+        bool inParameterEntity = false;
     };
 
     void Include(const Parameter& entity, std::string_view name, const char* reference) {
@@ -196,23 +196,6 @@ private:
         }
         end_ = end;
         open_.pop_back();
-    }
-
-    // [15] Comment.
-    const char* Comment(const char* at) {
-        at += 4;
-        for (;;) {
-            at = SkipPlain(at, end_, kCommentStops);
-            if (at == end_) Refuse(at, Rule::kSyntax, "the comment needs its \"-->\"");
-            if (*at != '-') {
-                at = CheckedCharacter(at, end_);
-            } else if (Peek(at + 1) != '-') {
-                ++at;
-            } else {
-                if (Peek(at + 2) != '>') Refuse(at, Rule::kSyntax, "\"--\" may not stand inside a comment");
-                return at + 3;
-            }
-        }
     }
 
     // The declaration's '>' after S?.
@@ -331,8 +314,12 @@ private:
         } else {
             at = DefaultValue(at, cdata, value);
         }
-        if (processing_ && defined_.emplace(element, attribute).second) {
-            dtd_.attributes_[Kept(element)].push_back({Kept(attribute), cdata, value});
+        if (processing_) {
+            const auto place = static_cast<std::uint32_t>(dtd_.elements_.size());
+            const auto [kept, added] = dtd_.elementPlaces_.Insert(Kept(element), place);
+            if (added) dtd_.elements_.emplace_back();
+            ElementType& type = dtd_.elements_[*kept];
+            if (type.Find(attribute) == ElementType::kNotDefined) type.Add({Kept(attribute), cdata, value});
         }
         return at;
     }
@@ -372,8 +359,9 @@ private:
         const char quote = Peek(at);
         if (quote != '"' && quote != '\'') Refuse(at, Rule::kSyntax, "the default value needs its quotes");
         const std::string_view literal = Literal(at);
-        NormalizeAttribute(literal, cdata, dtd_, scratch_, firstUndeclared_, open_.empty());
-        if (firstUndeclared_ != nullptr) firstUndeclared_ = InDocument(firstUndeclared_);
+        NormalizeAttribute(
+            literal, cdata, dtd_, scratch_,
+            open_.empty() ? ReferencePlace::kDefault : ReferencePlace::kDefaultInParameterEntity);
         if (processing_) value = tree_.Copy(scratch_);
         return literal.data() + literal.size() + 1;
     }
@@ -432,7 +420,12 @@ private:
         if (parameter) at = RequiredSpace(at + 1, "after '%'");
         at = RequiredSpace(Name(at, "the entity"), "after the entity's name");
         const std::string_view name = name_;
-        Entity entity{name, {}, InDocument(declaration)};
+        Entity entity{.name = name,
+                      .text = {},
+                      .declaredAt = InDocument(declaration),
+                      .external = false,
+                      .unparsed = false,
+                      .inParameterEntity = !open_.empty()};
         const char quote = Peek(at);
         if (quote == '"' || quote == '\'') {
             at = EntityValue(at);
@@ -451,12 +444,16 @@ private:
         if (!parameter) CheckPredefined(entity, declaration);
         if (!processing_) return at;
         if (parameter) {
-            parameters_.try_emplace(name,
-                                    Parameter{entity.external ? std::string() : value_, entity.external});
-        } else if (PredefinedEntity(name).empty() && !dtd_.general_.contains(name)) {
+            const auto place = static_cast<std::uint32_t>(parameters_.size());
+            if (parameterPlaces_.Insert(Kept(name), place).second) {
+                parameters_.push_back(
+                    {entity.external ? std::string() : value_, entity.external, entity.inParameterEntity});
+            }
+        } else if (PredefinedEntity(name).empty() && dtd_.General(name) == nullptr) {
             entity.name = Kept(name);
             if (!entity.external) entity.text = tree_.Copy(value_);
-            dtd_.general_.emplace(entity.name, entity);
+            dtd_.generalPlaces_.Insert(entity.name, static_cast<std::uint32_t>(dtd_.general_.size()));
+            dtd_.general_.push_back(entity);
         }
         return at;
     }
@@ -492,7 +489,7 @@ private:
     }
 
     // [9] EntityValue, its replacement text into value_: character references replaced,
-    // general-entity references left as written, line ends normalised (2.11).
+    // general-entity references left as written.
     const char* EntityValue(const char* at) {
         const char quote = *at;
         const StopBytes& stops = quote == '"' ? kDoubleQuotedValue : kSingleQuotedValue;
@@ -522,10 +519,6 @@ private:
                 const char* next = name.data() + name.size() + 1;
                 value_.append(at, next);
                 at = next;
-            } else if (c == '\r' && open_.empty()) {
-                value_ += '\n';
-                ++at;
-                if (Peek(at) == '\n') ++at;
             } else {
                 const char* next = CheckedCharacter(at, end_);
                 value_.append(at, next);
@@ -549,16 +542,16 @@ private:
     Dtd& dtd_;
     // Declarations are processed until a parameter entity that is not read (5.1).
     bool processing_ = true;
-    const char* firstUndeclared_ = nullptr;
     // The reference in the document to the parameter entity being read.
     const char* outermost_ = nullptr;
     std::string_view name_;
     std::string value_;
     std::string scratch_;
-    // Node-based, so that a parameter entity's text stays where it is while it is read.
-    std::unordered_map<std::string_view, Parameter> parameters_;
+    // A deque, so that a parameter entity's text stays where it is while it is read, and a
+    // table of places in it by name.
+    std::deque<Parameter> parameters_;
+    NameTable<std::uint32_t> parameterPlaces_;
     std::vector<std::string_view> open_;
-    std::unordered_set<std::pair<std::string_view, std::string_view>, PairHash> defined_;
 };
 
 const char* ParseDoctype(const char* begin, const char* end, bool standalone, Tree& tree, Dtd& dtd) {

@@ -1,5 +1,6 @@
 // Loading files: what is refused and how it is reported, encodings, entities, text in pieces.
 
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <gmock/gmock.h>
@@ -10,6 +11,21 @@
 #include "kvzdll_fixture.h"
 
 namespace {
+
+// text (UTF-8) in EBCDIC, code page 037.
+std::string Ebcdic(std::string text) {
+    const iconv_t converter = iconv_open("IBM037", "UTF-8");
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr)
+    std::string out(text.size() * 2, '\0');
+    char* in = text.data();
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t outLeft = out.size();
+    EXPECT_NE(iconv(converter, &in, &inLeft, &to, &outLeft), static_cast<std::size_t>(-1));
+    iconv_close(converter);
+    out.resize(out.size() - outLeft);
+    return out;
+}
 
 enum class Kind { kMissing, kFile, kFolder, kFifo };
 
@@ -116,7 +132,57 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"Qarvex.xml\" line 1, column 1: encoding:"},
         // A character reference is no part of a name.
         BadFile{"referenceInName", Kind::kFile, "<Order><a&#xC0;/></Order>",
-                "\"Qarvex.xml\" line 1, column 10: syntax:"}),
+                "\"Qarvex.xml\" line 1, column 10: syntax:"},
+        // A character that XML does not allow is the fault wherever it stands.
+        BadFile{"nulAfterLessThan", Kind::kFile, std::string("<\0d/>", 5),
+                "\"Qarvex.xml\" line 1, column 2: character:"},
+        BadFile{"nulBeforeAttribute", Kind::kFile, std::string("<Order a='1'\0/>", 15),
+                "\"Qarvex.xml\" line 1, column 13: character:"},
+        BadFile{"nulInDoctype", Kind::kFile, std::string("<!DOCTYPE Order [\0]><Order/>", 27),
+                "\"Qarvex.xml\" line 1, column 18: character:"},
+        // A default may refer only to an entity declared before it, whatever else the DTD holds.
+        BadFile{"defaultBeforeItsEntityAfterParameterEntity", Kind::kFile,
+                "<!DOCTYPE d [<!ENTITY % p \"\"> %p; <!ATTLIST d a CDATA \"&e;\"><!ENTITY e \"v\">]><d/>",
+                "\"Qarvex.xml\" line 1, column 56: reference:"},
+        BadFile{"defaultBeforeItsEntityBesideExternalSubset", Kind::kFile,
+                "<!DOCTYPE d SYSTEM \"x.dtd\" [<!ATTLIST d a CDATA \"&e;\"><!ENTITY e \"v\">]><d/>",
+                "\"Qarvex.xml\" line 1, column 50: reference:"},
+        // Standalone, what a parameter entity declares does not count for a reference outside one.
+        BadFile{"standaloneEntityFromParameterEntity", Kind::kFile,
+                "<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE d [<!ENTITY % p \"<!ENTITY e 'v'>\"> "
+                "%p;]><Order>&e;</Order>",
+                "\"Qarvex.xml\" line 1, column 96: reference:"},
+        BadFile{
+            "standaloneDefaultOfEntityFromParameterEntity", Kind::kFile,
+            "<?xml version=\"1.0\" standalone=\"yes\"?>\n<!DOCTYPE d [<!ENTITY % p \"<!ENTITY e 'v'>\"> %p;\n"
+            "<!ATTLIST d a CDATA \"&e;\">]><d/>",
+            "\"Qarvex.xml\" line 3, column 22: reference:"},
+        BadFile{"standaloneParameterEntityFromParameterEntity", Kind::kFile,
+                "<?xml version=\"1.0\" standalone=\"yes\"?>\n<!DOCTYPE d [<!ENTITY % p \"<!ENTITY &#37; q "
+                "''>\">\n"
+                "%p; %q;]><d/>",
+                "\"Qarvex.xml\" line 3, column 5: reference:"},
+        // The place of the default itself, not of what a parameter entity declares after it.
+        BadFile{"standaloneUndeclaredInDefaultBeforeParameterEntity", Kind::kFile,
+                "<?xml version=\"1.0\" standalone=\"yes\"?>\n<!DOCTYPE d [\n<!ATTLIST d a CDATA \"&u;\">\n"
+                "<!ENTITY % p \"<!ATTLIST d b CDATA '&#38;u;'>\">\n%p;\n]>\n<d/>",
+                "\"Qarvex.xml\" line 3, column 22: reference:"},
+        // Any name of an encoding of 16 or 32 bits contradicts bytes without a mark, in any case.
+        BadFile{"utf16NameOnAsciiBytes", Kind::kFile, "<?xml version=\"1.0\" encoding=\"Utf-16\"?><d/>",
+                "\"Qarvex.xml\" line 1, column 31: encoding:"},
+        BadFile{"ucs2NameOnAsciiBytes", Kind::kFile, "<?xml version=\"1.0\" encoding=\"UCS-2\"?><d/>",
+                "\"Qarvex.xml\" line 1, column 31: encoding:"},
+        BadFile{"ucs4NameOnAsciiBytes", Kind::kFile, "<?xml version=\"1.0\" encoding=\"ucs-4le\"?><d/>",
+                "\"Qarvex.xml\" line 1, column 31: encoding:"},
+        BadFile{"ebcdicNameOnAsciiBytes", Kind::kFile, "<?xml version=\"1.0\" encoding=\"IBM037\"?><d/>",
+                "\"Qarvex.xml\" line 1, column 31: encoding:"},
+        BadFile{"ebcdicInUnknownEncoding", Kind::kFile,
+                Ebcdic("<?xml version=\"1.0\" encoding=\"EBCDIC-NOWHERE\"?><Order/>"),
+                "\"Qarvex.xml\" line 1, column 31: encoding: unsupported encoding"},
+        BadFile{"ebcdicWithoutEncoding", Kind::kFile, Ebcdic("<?xml version=\"1.0\"?><Order/>"),
+                "\"Qarvex.xml\" line 1, column 1: encoding:"},
+        BadFile{"ebcdicAsAscii", Kind::kFile, Ebcdic("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><Order/>"),
+                "\"Qarvex.xml\" line 1, column 31: encoding:"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.label; });
 
 // U+00C0 in UTF-8, followed below by text that reads like hexadecimal digits.
@@ -162,6 +228,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadValue{"indentationIsNoValue", "<Order>\n  <a/>\n  <b/>\n</Order>", "Order", ""},
         ReadValue{"spaceAloneIsAValue", "<Order>  </Order>", "Order", "  "},
         ReadValue{"referencedSpaceIsAValue", "<Order>&#32;<a/>\n</Order>", "Order", " \n"},
+        // What an entity brings is no whitespace written as such, even all of it white.
+        ReadValue{"entityOfSpaceIsAValue", "<!DOCTYPE Order [<!ENTITY sp \" \">]><Order>&sp;<e/></Order>",
+                  "Order", " "},
+        ReadValue{"entityOfReferencedSpaceIsAValue",
+                  "<!DOCTYPE Order [<!ENTITY sp \"&#32;\">]><Order>&sp;<e/></Order>", "Order", " "},
+        ReadValue{"spaceBetweenElementsOfEntityIsAValue",
+                  "<!DOCTYPE Order [<!ENTITY x \"<a/>\n<b/>\">]><Order>&x;</Order>", "Order", "\n"},
+        ReadValue{
+            "ebcdic",
+            Ebcdic("<?xml version=\"1.0\" encoding=\"IBM037\"?>\n<Order a=\"[x]\">Gr\u00FC\u00DF</Order>"),
+            "Order", "Gr\u00FC\u00DF"},
         ReadValue{"lineEndsNormalised", "<Order>a\r\nb\rc&#13;</Order>", "Order", "a\nb\nc\r"},
         // The scans of text and tags look at 16 bytes at once (text_scan.h), so some values and
         // tags span blocks.

@@ -81,55 +81,6 @@ INSTANTIATE_TEST_SUITE_P(Pieces, TreeBuilding,
                                                          t.CloseElement();
                                                      },
                                                      "r[b=2 a=](c[x=y])"},
-                                           BuildCase{"LayoutAroundElementsDropped",
-                                                     [](Tree& t) {
-                                                         t.OpenElement("r");
-                                                         t.AddText("\n  ", true);
-                                                         t.OpenElement("a");
-                                                         t.AddText(" ", true);
-                                                         t.CloseElement();
-                                                         t.AddText("\n  ", true);
-                                                         t.OpenElement("b");
-                                                         t.CloseElement();
-                                                         t.AddText("\n", true);
-                                                         t.CloseElement();
-                                                     },
-                                                     "r(a(\" \") b)"},
-                                           BuildCase{"LayoutBesideCommentsDroppedOnceAnElementComes",
-                                                     [](Tree& t) {
-                                                         t.OpenElement("r");
-                                                         t.AddText("\n", true);
-                                                         t.AddComment("c");
-                                                         t.AddText("\n", true);
-                                                         t.AddInstruction("p", "d");
-                                                         t.AddText("\n", true);
-                                                         t.OpenElement("a");
-                                                         t.CloseElement();
-                                                         t.CloseElement();
-                                                     },
-                                                     "r(<!--c--> <?p d?> a)"},
-                                           BuildCase{"LayoutWithoutElementsIsTheValue",
-                                                     [](Tree& t) {
-                                                         t.OpenElement("r");
-                                                         t.AddText(" ", true);
-                                                         t.AddComment("c");
-                                                         t.AddText("\t", true);
-                                                         t.CloseElement();
-                                                     },
-                                                     "r(\" \" <!--c--> \"\t\")"},
-                                           BuildCase{"MixedContentKeepsTextNotLayout",
-                                                     [](Tree& t) {
-                                                         t.OpenElement("r");
-                                                         t.AddText("x", false);
-                                                         t.AddText(" ", true);
-                                                         t.AddText(" ", false);
-                                                         t.OpenElement("a");
-                                                         t.CloseElement();
-                                                         t.AddText(" ", true);
-                                                         t.AddText("y", false);
-                                                         t.CloseElement();
-                                                     },
-                                                     "r(\"x\" \" \" a \"y\")"},
                                            BuildCase{
                                                "AroundTheRoot",
                                                [](Tree& t) {
@@ -155,7 +106,7 @@ TEST(Tree, NamesAndValuesMayStayInKeptBlocksAndCopies) {
     passing.assign(passing.size(), '?');
     tree.OpenElement(bytes.substr(0, 4));
     tree.AddAttribute("a", copy);
-    tree.AddText(bytes.substr(4), false);
+    tree.AddText(bytes.substr(4));
     tree.CloseElement();
     EXPECT_EQ(Render(tree), "root[a=copied](\"val\")");
 }
@@ -168,7 +119,7 @@ protected:
         tree_.OpenElement("a");
         tree_.AddAttribute("n", "1");
         tree_.CloseElement();
-        tree_.AddText(" text ", false);
+        tree_.AddText(" text ");
         tree_.AddComment("c");
         tree_.OpenElement("b");
         tree_.CloseElement();
@@ -255,11 +206,11 @@ TEST_F(TreeQueries, SetTextReplacesEveryPieceWithOneFirst) {
 TEST(Tree, TextValueIsEveryPieceInOrder) {
     Tree tree;
     tree.OpenElement("r");
-    tree.AddText("a", false);
+    tree.AddText("a");
     tree.AddComment("x");
-    tree.AddText(" ", true);
+    tree.AddText(" ");
     tree.AddInstruction("p", "");
-    tree.AddText("b", false);
+    tree.AddText("b");
     tree.CloseElement();
     std::string text;
     tree.ForEachText(tree.Root(), [&text](std::string_view piece) { text += piece; });

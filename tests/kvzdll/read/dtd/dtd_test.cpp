@@ -40,6 +40,7 @@ void ReadInto(Read& read, std::string text, bool standalone = false) {
 struct Accepted {
     const char* name;
     std::string doctype;
+    bool standalone = false;
 };
 
 class AcceptedDeclarations : public testing::TestWithParam<Accepted> {};
@@ -47,7 +48,7 @@ class AcceptedDeclarations : public testing::TestWithParam<Accepted> {};
 TEST_P(AcceptedDeclarations, ReadUpToTheirEnd) {
     const std::string text = GetParam().doctype + "<a/>";
     Read read;
-    ASSERT_NO_THROW(ReadInto(read, text)) << text;
+    ASSERT_NO_THROW(ReadInto(read, text, GetParam().standalone)) << text;
     EXPECT_EQ(read.consumed, GetParam().doctype.size());
 }
 
@@ -86,7 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing after an unread entity is processed, but the reading goes on.
         Accepted{"afterUnreadParameterEntity",
                  "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;<!ATTLIST a x CDATA '&u;'>]>"},
-        Accepted{"undeclaredParameterEntity", "<!DOCTYPE a [%p;]>"}),
+        Accepted{"undeclaredParameterEntity", "<!DOCTYPE a [%p;]>"},
+        Accepted{"defaultAfterItsEntity", "<!DOCTYPE a [<!ENTITY e 'v'><!ATTLIST a x CDATA '&e;'>]>"},
+        // Standalone, what a parameter entity declares counts for what stands in one.
+        Accepted{"standaloneDefaultInParameterEntity",
+                 "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"v\"><!ATTLIST a x CDATA \"&e;\">'>%p;]>", true},
+        Accepted{"standaloneParameterEntityUsedInParameterEntity",
+                 "<!DOCTYPE a [<!ENTITY % p '<!ENTITY &#37; q \"\">&#37;q;'>%p;]>", true},
+        // After one that was not read, a default in a parameter entity may use what it declared.
+        Accepted{"standaloneDefaultAfterUnreadParameterEntity",
+                 "<!DOCTYPE a [<!ENTITY % x SYSTEM 'x'>%x;<!ENTITY % p '<!ATTLIST a x CDATA \"&u;\">'>%p;]>",
+                 true}),
     [](const auto& info) { return info.param.name; });
 
 struct Refused {
@@ -153,6 +164,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "<!DOCTYPE a [<!ENTITY e '&u;'><!ATTLIST a x CDATA 'v&e;'>]>", Rule::kReference, "&e;'"},
         Refused{"undeclaredInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&e;'><!ENTITY e 'x'>]>",
                 Rule::kReference, "&e;'"},
+        // A default's entity is declared before it, whatever else the DTD holds.
+        Refused{"undeclaredInDefaultAfterParameterEntity",
+                "<!DOCTYPE a [<!ENTITY % p ''> %p; <!ATTLIST a x CDATA '&e;'><!ENTITY e 'v'>]>",
+                Rule::kReference, "&e;'"},
+        Refused{"undeclaredInDefaultBesideExternalSubset",
+                "<!DOCTYPE a SYSTEM 'a.dtd' [<!ATTLIST a x CDATA '&e;'><!ENTITY e 'v'>]>", Rule::kReference,
+                "&e;'"},
+        Refused{"undeclaredInDefaultOfParameterEntity",
+                "<!DOCTYPE a [<!ENTITY % p '<!ATTLIST a x CDATA \"&e;\">'>%p;<!ENTITY e 'v'>]>",
+                Rule::kReference, "%p;"},
+        // Standalone, a declaration in a parameter entity does not count for a reference outside one.
+        Refused{"standaloneDefaultOfEntityFromParameterEntity",
+                "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"v\">'>%p;<!ATTLIST a x CDATA '&e;'>]>",
+                Rule::kReference, "&e;'", true},
+        Refused{"standaloneDefaultAfterUnreadParameterEntity",
+                "<!DOCTYPE a [<!ENTITY % x SYSTEM 'x'>%x;<!ATTLIST a x CDATA '&u;'>]>", Rule::kReference,
+                "&u;", true},
+        Refused{"standaloneParameterEntityFromParameterEntity",
+                "<!DOCTYPE a [<!ENTITY % p '<!ENTITY &#37; q \"\">'>%p;%q;]>", Rule::kReference, "%q;", true},
         Refused{"referenceNameInDefault", "<!DOCTYPE a [<!ATTLIST a x CDATA '&a\xC3\x97;'>]>", Rule::kName,
                 "\xC3\x97;"},
         Refused{"unreadEntityStillChecked",
@@ -190,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Dtd, KeepsEntitiesWithTheFirstDeclarationBinding) {
     Read read;
     ReadInto(read,
-             "<!DOCTYPE a [<!ENTITY e 'x&#x3C;&f;\r\n&#13;y'><!ENTITY e 'second'>"
+             "<!DOCTYPE a [<!ENTITY e 'x&#x3C;&f;\n&#13;y'><!ENTITY e 'second'>"
              "<!ENTITY x SYSTEM 'x'><!ENTITY u SYSTEM 'u' NDATA n><!ENTITY lt '&#38;#60;'>]>");
     const Entity* e = read.dtd.General("e");
     ASSERT_NE(e, nullptr);
@@ -283,15 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
         Undeclared{"externalParameterStandalone", "<!DOCTYPE a [<!ENTITY % p SYSTEM 'p'>%p;]>", true, true}),
     [](const auto& info) { return info.param.name; });
 
-// A default waits for the end of the subset: a later parameter-entity reference means that the
-// entity could have been declared where nothing was read.
-TEST(Dtd, UndeclaredReferenceInADefaultStaysAsWrittenWhenTheSubsetReadsNotWhole) {
-    Read read;
-    ReadInto(read, "<!DOCTYPE a [<!ATTLIST a x CDATA 'p&u;q'><!ENTITY % p ''>%p;]>");
-    ASSERT_EQ(read.dtd.Attributes("a").size(), 1u);
-    EXPECT_EQ(read.dtd.Attributes("a")[0].value, "p&u;q");
-}
-
 struct Normalized {
     const char* name;
     std::string literal;
@@ -302,10 +323,9 @@ struct Normalized {
 class NormalizedValues : public testing::TestWithParam<Normalized> {
 protected:
     void SetUp() override {
-        ReadInto(
-            read_,
-            "<!DOCTYPE a SYSTEM 'a' [<!ENTITY s ' x  y '><!ENTITY n '&s;&s;'><!ENTITY c '&#38;#xC0;E9.'>"
-            "<!ENTITY w 'p&u;q'><!ENTITY t 'a\r\nb'><!ENTITY r '&#13;&#10;'><!ENTITY amp '&#38;#38;'>]>");
+        ReadInto(read_,
+                 "<!DOCTYPE a SYSTEM 'a' [<!ENTITY s ' x  y '><!ENTITY n '&s;&s;'><!ENTITY c '&#38;#xC0;E9.'>"
+                 "<!ENTITY w 'p&u;q'><!ENTITY t 'a\nb'><!ENTITY r '&#13;&#10;'><!ENTITY amp '&#38;#38;'>]>");
     }
     Read read_;
 };
@@ -319,7 +339,7 @@ TEST_P(NormalizedValues, FollowTheirType) {
 INSTANTIATE_TEST_SUITE_P(
     Dtd, NormalizedValues,
     testing::Values(Normalized{"plain", "abc", true, "abc"}, Normalized{"empty", "", false, ""},
-                    Normalized{"lineEndsAreOneSpace", "a\r\nb\rc\nd\te", true, "a b c d e"},
+                    Normalized{"lineEndsAndTabsAreSpaces", "a\nb\tc", true, "a b c"},
                     Normalized{"characterReferencesAsThey", "&#10;&#x9;&#13;&#32;&#x0000000C0;", true,
                                "\n\t\r \xC3\x80"},
                     Normalized{"predefined", "&lt;&gt;&amp;&apos;&quot;", true, "<>&'\""},
@@ -331,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "E9."},
                     Normalized{"undeclaredThroughEntityStaysAsWritten", "&w;", true, "p&u;q"},
                     Normalized{"undeclaredStaysAsWritten", "&u;", true, "&u;"},
-                    Normalized{"entityLineEndsNormalisedWhenDeclared", "&t;", true, "a b"},
+                    Normalized{"entityLineEndIsASpace", "&t;", true, "a b"},
                     Normalized{"referencedCrLfAreTwoSpaces", "&r;", true, "  "},
                     Normalized{"predefinedRedeclaredStaysData", "&amp;", true, "&"}),
     [](const auto& info) { return info.param.name; });
@@ -443,7 +463,7 @@ TEST_P(DoctypeInDocument, GivesTheValuesOrTheMistake) {
     const std::string& text = param.document;
     Tree tree;
     try {
-        ParseDocument(text.data(), text.data() + text.size(), 0, param.standalone, tree);
+        ParseDocument(text.data(), text.data() + text.size(), 0, param.standalone, "a", tree);
         ASSERT_FALSE(param.rule.has_value()) << "accepted " << text;
         const Attribute* x = tree.FindAttribute(tree.Root(), "x");
         ASSERT_NE(x, nullptr);
@@ -473,7 +493,15 @@ INSTANTIATE_TEST_SUITE_P(
         InDocument{"tokenizedValueNormalised", "<!DOCTYPE a [<!ATTLIST a x NMTOKEN #IMPLIED>]><a x='  b '/>",
                    false, "b"},
         InDocument{"internalParameterEntityReadWhenStandalone",
-                   "<!DOCTYPE a [<!ENTITY % p '<!ATTLIST a x CDATA \"d\">'>%p;]><a/>", true, "d"}),
+                   "<!DOCTYPE a [<!ENTITY % p '<!ATTLIST a x CDATA \"d\">'>%p;]><a/>", true, "d"},
+        InDocument{"entityFromParameterEntityWhenNotStandalone",
+                   "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"v\">'>%p;]><a x='&e;'/>", false, "v"},
+        InDocument{"entityFromParameterEntityInValueWhenStandalone",
+                   "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"v\">'>%p;]><a x='&e;'/>", true, "&e;'",
+                   Rule::kReference},
+        InDocument{"entityFromParameterEntityThroughAnotherWhenStandalone",
+                   "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"v\">'>%p;<!ENTITY f '&e;'>]><a x='&f;'/>", true,
+                   "&f;'", Rule::kReference}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
