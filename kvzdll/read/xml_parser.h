@@ -16,8 +16,8 @@ struct WrongRoot {
 
 // Parses the document text [begin, end): UTF-8, line ends normalised (encoding.h), a NUL
 // at end, its XML declaration (of declarationLength bytes) read already, its root element called
-// root (any name when root is null). Names and values stay views into the text, which the tree must keep. Throws NotWellFormed,
-// or WrongRoot.
+// root (any name when root is null). Names and values stay views into the text, which the tree must keep.
+// Throws NotWellFormed, or WrongRoot.
 void ParseDocument(const char* begin, const char* end, std::size_t declarationLength, bool standalone,
                    const char* root, Tree& tree);
 

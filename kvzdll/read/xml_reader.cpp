@@ -24,7 +24,8 @@ void ReadDocument(Tree& tree, const char* fileName, const char* root) {
         try {
             ParseDocument(text, text + size, decoded.declarationLength, decoded.standalone, root, tree);
         } catch (const NotWellFormed& error) {
-            FailOnRule(fileName, std::string_view(text, size), ToldFault(std::string_view(text, size), error));
+            FailOnRule(fileName, std::string_view(text, size),
+                       ToldFault(std::string_view(text, size), error));
         } catch (const WrongRoot& wrong) {
             throw Failure("root of " + Quoted(fileName) + " is " + Quoted(wrong.name) + ", expected " +
                           Quoted(root));
