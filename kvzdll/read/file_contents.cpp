@@ -152,7 +152,6 @@ FileContents ReadFileContents(const char* fileName) {
         }
         if (size == reported) break;
     }
-    if (size == 0) throw Failure(Quoted(fileName) + " is empty");
     contents.bytes.get()[size] = '\0';
     return contents;
 }

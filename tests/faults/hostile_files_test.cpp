@@ -140,7 +140,11 @@ const std::string kMegabyte(1 << 20, 'x');
 const QString kMegabyteTooLong = u" is 1048576 bytes; at most %1 fit]"_s.arg(KVZ_VALUE_SIZE);
 
 const HostileFile kHostileFiles[] = {
-    {"empty", Layout::kFile, Bytes(""), kHeadingOnly, {u"\"Qarvex.xml\" is empty"_s}},
+    {"empty",
+     Layout::kFile,
+     Bytes(""),
+     kHeadingOnly,
+     {u"\"Qarvex.xml\" line 1, column 1: element: the document has no root element"_s}},
     {"notText",
      Layout::kFile,
      Bytes(std::string_view("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\xff\xd8\xff\xe0", 24)),

@@ -58,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadFileTest,
     ::testing::Values(
         BadFile{"missing", Kind::kMissing, "", "cannot read \"Qarvex.xml\": No such file or directory"},
-        BadFile{"empty", Kind::kFile, "", "\"Qarvex.xml\" is empty"},
+        BadFile{"empty", Kind::kFile, "",
+                "\"Qarvex.xml\" line 1, column 1: element: the document has no root element"},
+        BadFile{"byteOrderMarkOnly", Kind::kFile, "\xEF\xBB\xBF",
+                "\"Qarvex.xml\" line 1, column 1: element: the document has no root element"},
         BadFile{"folder", Kind::kFolder, "", "\"Qarvex.xml\" is a folder"},
         BadFile{"fifo", Kind::kFifo, "", "\"Qarvex.xml\" is not a regular file"},
         BadFile{"whitespaceOnly", Kind::kFile, " \n  ", "\"Qarvex.xml\" line 2, column 3: element:"},
