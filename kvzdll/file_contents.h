@@ -2,15 +2,16 @@
 // The bytes of a document file, read whole into a block of our own.
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
+
+#include "page_mapping.h"
 
 namespace kvzdll {
 
 struct FreeBlock {
-    void operator()(char* block) const { std::free(block); }
+    void operator()(char* block) const { FreeBytes(block); }
 };
-// A block from malloc, released with free.
+// A block from AllocateBytes.
 using Block = std::unique_ptr<char, FreeBlock>;
 
 struct FileContents {

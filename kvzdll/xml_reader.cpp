@@ -7,30 +7,45 @@
 
 #include "encoding.h"
 #include "failure.h"
-#include "file_contents.h"
 #include "not_well_formed.h"
+#include "page_mapping.h"
 #include "xml_parser.h"
 
 namespace kvzdll {
-void ReadDocument(Tree& tree, const char* fileName, const char* root) {
+namespace {
+
+// The document of fileName, whose bytes read gives, into tree, which is empty.
+void Parse(Tree& tree, FileContents contents, const char* fileName, const char* root) {
+    DecodedText decoded = Decode(std::move(contents), fileName);
+    const char* const text = decoded.text;
+    const std::size_t size = decoded.size;
+    // Names and values stay in the text, which the tree keeps from here on.
+    tree.Keep(std::move(decoded.block));
+    std::string_view name;
+    try {
+        name = ParseDocument(text, text + size, decoded.declarationLength, decoded.standalone, tree);
+    } catch (const NotWellFormed& error) {
+        FailOnRule(fileName, std::string_view(text, size), error);
+    }
+    if (name != root) {
+        throw Failure("root of " + Quoted(fileName) + " is " + Quoted(name) + ", expected " + Quoted(root));
+    }
+}
+
+// Replaces tree with what read parses, or leaves it empty when read fails.
+template <typename Read>
+void Replace(Tree& tree, const char* fileName, Read read) {
     // Let go of the old tree first, so that it and the new one never use memory at the same time.
     tree.Clear();
+    // What this read leaves of the mappings that the tree before it freed goes back at its end.
+    struct ReleaseUntaken {
+        ReleaseUntaken() = default;
+        ReleaseUntaken(const ReleaseUntaken&) = delete;
+        ReleaseUntaken& operator=(const ReleaseUntaken&) = delete;
+        ~ReleaseUntaken() { ReleaseKeptMappings(0); }
+    } const releaseUntaken;
     try {
-        DecodedText decoded = Decode(ReadFileContents(fileName), fileName);
-        const char* const text = decoded.text;
-        const std::size_t size = decoded.size;
-        // Names and values stay in the text, which the tree keeps from here on.
-        tree.Keep(std::move(decoded.block));
-        std::string_view name;
-        try {
-            name = ParseDocument(text, text + size, decoded.declarationLength, decoded.standalone, tree);
-        } catch (const NotWellFormed& error) {
-            FailOnRule(fileName, std::string_view(text, size), error);
-        }
-        if (name != root) {
-            throw Failure("root of " + Quoted(fileName) + " is " + Quoted(name) + ", expected " +
-                          Quoted(root));
-        }
+        read();
     } catch (const std::bad_alloc&) {
         tree.Clear();
         throw Failure("cannot read " + Quoted(fileName) + ": out of memory");
@@ -38,6 +53,16 @@ void ReadDocument(Tree& tree, const char* fileName, const char* root) {
         tree.Clear();
         throw;
     }
+}
+
+}  // namespace
+
+void ReadDocument(Tree& tree, const char* fileName, const char* root) {
+    Replace(tree, fileName, [&] { Parse(tree, ReadFileContents(fileName), fileName, root); });
+}
+
+void ReadDocument(Tree& tree, FileContents contents, const char* fileName, const char* root) {
+    Replace(tree, fileName, [&] { Parse(tree, std::move(contents), fileName, root); });
 }
 
 }  // namespace kvzdll
