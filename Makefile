@@ -69,6 +69,7 @@ fuzz: deps
 bench: build
 	@status=0; \
 	$(BUILD)/bench/xml_bench || status=1; \
+	$(BUILD)/bench/parse_in_memory || status=1; \
 	bench/startup.sh $(BUILD)/bin/qarvex $(BUILD)/bench/bare_window $(BUILD)/bench/time_to_map || status=1; \
 	exit $$status
 

@@ -5,7 +5,8 @@
 // own run a part alone:
 //   --items=N[,N...]    only the documents of these sizes
 //   --only=OP[,OP...]   only these operations (read, read-warm, read-repeated, read-comment,
-//                       read-cjk, read-subset, write, walk, floor) and "peak" for peak memory
+//                       read-cjk, read-subset, write, walk, floor), "peak" for peak memory and
+//                       "first-read" for the first read of a process
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 
 #include "benchmarks.h"
 #include "file_bytes.h"
+#include "first_read.h"
 #include "median_reporter.h"
 #include "order_document.h"
 #include "peak_memory.h"
@@ -90,9 +92,16 @@ bench::OrderFile Write(const std::string& folder, std::size_t items, bench::Form
     return {items, bench::WriteOrderDocument(path, items, form), path};
 }
 
-bench::Peaks MeasurePeaks(const bench::Documents& documents, const std::string& folder) {
+// The one-item document that a fresh process reads first, so that the library's code and
+// static data are paged in before what is measured.
+std::string WarmUp(const std::string& folder) {
     const std::string warmUp = folder + "/order-1.xml";
     bench::WriteOrderDocument(warmUp, 1);
+    return warmUp;
+}
+
+bench::Peaks MeasurePeaks(const bench::Documents& documents, const std::string& folder) {
+    const std::string warmUp = WarmUp(folder);
     bench::Peaks peaks;
     const auto measure = [&](std::string_view library, const std::string& key, const bench::OrderFile& file) {
         if (const auto bytes = bench::PeakOfRead(library, warmUp, file.path))
@@ -132,7 +141,9 @@ int Run(const std::string& folder, const Selection& selection) {
 
     const bench::Peaks peaks = selection.Wants("peak") ? MeasurePeaks(documents, folder) : bench::Peaks{};
     std::printf("\n");
-    return bench::PrintResults(documents, times, peaks) ? EXIT_SUCCESS : EXIT_FAILURE;
+    bool met = bench::PrintResults(documents, times, peaks);
+    if (selection.Wants("first-read")) met = bench::MeasureFirstReads(documents.plain, WarmUp(folder)) && met;
+    return met ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace
@@ -140,6 +151,9 @@ int Run(const std::string& folder, const Selection& selection) {
 int main(int argc, char** argv) {
     if (argc == 5 && argv[1] == bench::kPeakOption) {
         return bench::PrintPeakOfRead(argv[2], argv[3], argv[4]);
+    }
+    if (argc == 5 && argv[1] == bench::kFirstReadOption) {
+        return bench::PrintTimeOfFirstRead(argv[2], argv[3], argv[4]);
     }
     // Google Benchmark's --help ends the program here, before any file is made.
     std::vector<char*> options{argv[0]};
