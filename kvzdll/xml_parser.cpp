@@ -15,6 +15,7 @@
 #include "failure.h"
 #include "markup_name.h"
 #include "not_well_formed.h"
+#include "page_mapping.h"
 #include "processing_instruction.h"
 #include "text_scan.h"
 #include "xml_names.h"
@@ -537,7 +538,9 @@ private:
         bool hasChild = false;
     };
     std::vector<Open> open_;
-    std::vector<std::string_view> pending_;
+    // As many as the children of an element without a value, the root's too: in the library's
+    // mappings, like the tree, so that the next read finds their pages mapped.
+    std::vector<std::string_view, MappedAllocator<std::string_view>> pending_;
     // The names of the attributes of the start tag being read, once there are many.
     std::unordered_set<std::string_view> specifiedSet_;
     std::string value_;
