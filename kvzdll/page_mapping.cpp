@@ -31,6 +31,7 @@ constexpr auto kSmallPagesFor = std::chrono::milliseconds(200);
 struct Mapping {
     char* start;
     std::size_t size;
+    std::uint64_t freedIn = 0;  // the read during which it was freed, once it is kept
 };
 
 std::size_t RoundedUp(std::size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
@@ -70,7 +71,8 @@ public:
         const auto at =
             std::find_if(used_.begin(), used_.end(), [&](const Mapping& m) { return m.start == bytes; });
         if (at == used_.end()) return 0;
-        const Mapping given = *at;
+        Mapping given = *at;
+        given.freedIn = read_;
         used_.erase(at);
         // Never fails for want of memory: room for every mapping was made when it was taken.
         kept_.push_back(given);
@@ -97,6 +99,23 @@ public:
             keptBytes_ -= gone.size;
             ::munmap(gone.start, gone.size);
         }
+    }
+
+    std::uint64_t StartRead() noexcept {
+        const std::lock_guard lock(mutex_);
+        return ++read_;
+    }
+
+    void ReleaseFreedBefore(std::uint64_t read) noexcept {
+        if (keptBytes_.load(std::memory_order_relaxed) == 0) return;
+        const std::lock_guard lock(mutex_);
+        const auto gone = std::stable_partition(kept_.begin(), kept_.end(),
+                                                [&](const Mapping& m) { return m.freedIn >= read; });
+        for (auto at = gone; at != kept_.end(); ++at) {
+            keptBytes_ -= at->size;
+            ::munmap(at->start, at->size);
+        }
+        kept_.erase(gone, kept_.end());
     }
 
     std::size_t KeptBytes() noexcept {
@@ -167,6 +186,7 @@ private:
     // Changed under the lock only.
     std::atomic<std::size_t> keptBytes_ = 0;
     Clock::time_point smallPagesUntil_{};
+    std::uint64_t read_ = 0;
 };
 
 Mappings& TheMappings() {
@@ -209,6 +229,10 @@ char* ResizeBytes(char* bytes, std::size_t oldSize, std::size_t size) {
 }
 
 void ReleaseKeptMappings(std::size_t bound) noexcept { TheMappings().Release(bound); }
+
+MappingsOfARead::MappingsOfARead() noexcept : read_(TheMappings().StartRead()) {}
+
+MappingsOfARead::~MappingsOfARead() { TheMappings().ReleaseFreedBefore(read_); }
 
 std::size_t KeptMappingBytes() noexcept { return TheMappings().KeptBytes(); }
 

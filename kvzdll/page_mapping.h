@@ -5,6 +5,7 @@
 // takes again goes back to the system (ReleaseKeptMappings). Smaller blocks come from malloc.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace kvzdll {
 
@@ -32,6 +33,21 @@ char* AllocateArray(std::size_t count, std::size_t size);
 
 // Gives back to the system the freed mappings beyond bound bytes, the largest first.
 void ReleaseKeptMappings(std::size_t bound) noexcept;
+// Held while a read runs: at its end, the kept mappings freed before it (by the tree that it
+// replaces) that it did not take go back to the system; those freed while it ran (what it
+// outgrew, its own scratch, its tree when it fails) stay for the next read, which will need them
+// again.
+class MappingsOfARead {
+public:
+    MappingsOfARead() noexcept;
+    MappingsOfARead(const MappingsOfARead&) = delete;
+    MappingsOfARead& operator=(const MappingsOfARead&) = delete;
+    ~MappingsOfARead();
+
+private:
+    std::uint64_t read_;
+};
+
 // The bytes of the freed mappings that are kept.
 std::size_t KeptMappingBytes() noexcept;
 

@@ -37,13 +37,7 @@ template <typename Read>
 void Replace(Tree& tree, const char* fileName, Read read) {
     // Let go of the old tree first, so that it and the new one never use memory at the same time.
     tree.Clear();
-    // What this read leaves of the mappings that the tree before it freed goes back at its end.
-    struct ReleaseUntaken {
-        ReleaseUntaken() = default;
-        ReleaseUntaken(const ReleaseUntaken&) = delete;
-        ReleaseUntaken& operator=(const ReleaseUntaken&) = delete;
-        ~ReleaseUntaken() { ReleaseKeptMappings(0); }
-    } const releaseUntaken;
+    const MappingsOfARead mappings;
     try {
         read();
     } catch (const std::bad_alloc&) {

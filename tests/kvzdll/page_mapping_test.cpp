@@ -96,9 +96,10 @@ TEST_F(PageMappingTest, ResizingKeepsTheBytes) {
     FreeBytes(grown);
 }
 
-// The tree's arrays and the file's bytes are mapped: a read that replaces a document of the same
-// size takes every mapping of the one before again, and gives back what it did not take.
-TEST_F(PageMappingTest, AReadTakesTheMappingsOfTheTreeBeforeIt) {
+// The tree's arrays, the file's bytes and the reader's scratch are mapped: a read that replaces a
+// document of the same size takes every mapping of the one before again, and a read gives back
+// what it did not take of them.
+TEST_F(PageMappingTest, AReadTakesTheMappingsOfTheReadBeforeIt) {
     const TempFolder folder;
     std::string document = "<r>\n";
     while (document.size() < 6 * kMiB) document += "  <item id=\"1\">a value</item>\n";
@@ -110,12 +111,15 @@ TEST_F(PageMappingTest, AReadTakesTheMappingsOfTheTreeBeforeIt) {
 
     kvzdll::Tree tree;
     kvzdll::ReadDocument(tree, large.c_str(), "r");
+    // What the read outgrew and its scratch: the root's whitespace, one piece an item.
+    const std::size_t scratch = KeptMappingBytes();
+    EXPECT_GT(scratch, 0U);
     kvzdll::ReadDocument(tree, large.c_str(), "r");
-    EXPECT_EQ(KeptMappingBytes(), 0U);
+    EXPECT_EQ(KeptMappingBytes(), scratch);
     EXPECT_EQ(tree.Attributes(tree.FirstElement(tree.Root())).front().Value(), "1");
 
     tree.Clear();
-    EXPECT_GT(KeptMappingBytes(), 6 * kMiB);
+    EXPECT_GT(KeptMappingBytes(), scratch + 6 * kMiB);
     kvzdll::ReadDocument(tree, small.c_str(), "r");
     EXPECT_EQ(KeptMappingBytes(), 0U);
 }
