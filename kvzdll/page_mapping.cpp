@@ -124,8 +124,8 @@ public:
     }
 
 private:
-    // A new mapping of size bytes (a multiple of kHugePage) aligned to kHugePage: in 2 MiB pages,
-    // mapped at once, while they pay, else in small ones, mapped at once when populate says so.
+    // A new mapping of size bytes (a multiple of kHugePage) aligned to kHugePage: in 2 MiB pages
+    // while they pay, else in small ones; mapped at once when populate says so.
     char* Map(std::size_t size, bool populate) {
         {
             // The lists never allocate while a mapping is given back.
@@ -145,25 +145,28 @@ private:
         if (after != 0) ::munmap(start + size, after);
 
         // Chunk by chunk, each timed: the host may have taken back part of the free memory and
-        // not the rest, and where it has, the rest is cheaper in small pages.
+        // not the rest, and where it has, the rest is cheaper in small pages. A block that is
+        // not filled whole at once (an array reserved from an estimate) has its first page
+        // timed only, and the rest mapped as it is written, so that it takes little more memory
+        // than it holds.
+        const std::size_t timed = populate ? size : kHugePage;
         std::size_t done = 0;
-        if (HugePagesPay()) {
+        bool huge = HugePagesPay();
+        if (huge) {
             ::madvise(start, size, MADV_HUGEPAGE);
-            while (done < size) {
+            while (huge && done < timed) {
                 const Clock::time_point before = Clock::now();
                 Touch(start + done, kHugePage);
                 done += kHugePage;
-                if (Clock::now() - before > kSlowHugePage) {
-                    const std::lock_guard lock(mutex_);
-                    smallPagesUntil_ = Clock::now() + kSmallPagesFor;
-                    break;
-                }
+                huge = Clock::now() - before <= kSlowHugePage;
+            }
+            if (!huge) {
+                const std::lock_guard lock(mutex_);
+                smallPagesUntil_ = Clock::now() + kSmallPagesFor;
             }
         }
-        if (done < size) {
+        if (!huge) {
             ::madvise(start + done, size - done, MADV_NOHUGEPAGE);
-            // Small pages are mapped as they are first written, so that an array reserved for
-            // more than it holds takes no more memory than it holds.
             if (populate) Touch(start + done, size - done);
         }
         return start;
