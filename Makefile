@@ -27,7 +27,7 @@ DEPS := tools/install-dependencies
 
 # The program and the two libraries it loads.
 PROGRAM_TARGETS := qarvex KVZDLL TLXDLL
-BENCH_TARGETS := $(PROGRAM_TARGETS) kvzdll-read order_file xml_bench tree_fill_bench bare_window time_to_map
+BENCH_TARGETS := $(PROGRAM_TARGETS) kvzdll-read order_file xml_bench parse_in_memory log_contention_bench tree_fill_bench bare_window time_to_map
 # The first configure of build/ builds the program alone; make test and make bench add their own.
 CONFIGURE := cmake --preset release $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
@@ -115,9 +115,10 @@ bench:
 	@$(CONFIGURE) -DQARVEX_BUILD_BENCH=ON > /dev/null
 	@cmake --build --preset release -j$(JOBS) --target $(BENCH_TARGETS)
 	@$(call bench_part,xml,$(BUILD)/bench/xml_bench)
+	@$(call bench_part,parse_in_memory,$(BUILD)/bench/parse_in_memory)
 	@$(call bench_part,startup,bench/startup.sh $(BUILD)/bin/qarvex $(BUILD)/bench/bare_window $(BUILD)/bench/time_to_map)
 	@$(call bench_part,read_command,bench/read_command.sh $(BUILD)/bin/kvzdll-read $(BUILD)/bench/order_file)
-	@if cat $(BUILD)/bench-xml.log $(BUILD)/bench-startup.log $(BUILD)/bench-read_command.log | grep MISSED > $(BUILD)/bench-missed.log; then \
+	@if cat $(BUILD)/bench-xml.log $(BUILD)/bench-parse_in_memory.log $(BUILD)/bench-startup.log $(BUILD)/bench-read_command.log | grep MISSED > $(BUILD)/bench-missed.log; then \
 	  echo "Targets missed:"; cat $(BUILD)/bench-missed.log; exit $(BENCH_MISSED_FAILS); \
 	else echo "Every target met."; fi
 

@@ -105,22 +105,24 @@ void Read(benchmark::State& state, const OrderFile& file) {
 }
 
 // Each contender has read the file once before the first timed read, so that from the first
-// on, every read finds the memory of one before it.
+// on, every read finds the memory of one before it. Each read replaces the one before, as in a
+// program that reads again and again, letting go of it within its time: KVZ_reset would give
+// back the library's mappings, which a read that replaces the tree keeps.
 void ReadWarm(benchmark::State& state, const OrderFile& file) {
     const KeptMemory kept;
     std::vector<Contender> contenders;
     for (XmlLibrary* library : XmlLibraries()) {
-        contenders.push_back({std::string(library->Name()), [=] { return library->Load(file.path.c_str()); },
-                              [=] { library->Release(); }});
+        contenders.push_back(
+            {std::string(library->Name()), [=] { return library->Load(file.path.c_str()); }});
     }
     for (const Contender& contender : contenders) {
         if (!contender.run()) {
             state.SkipWithError((contender.name + " failed").c_str());
             return;
         }
-        contender.after();
     }
     SideBySide(state, contenders);
+    for (XmlLibrary* library : XmlLibraries()) library->Release();
 }
 
 // The system calls by which KVZ_readFile gets a file's bytes, and nothing else: the look at the

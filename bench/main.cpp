@@ -6,7 +6,8 @@
 //   --items=N[,N...]    only the documents of these sizes
 //   --only=OP[,OP...]   only these operations (read, read-warm, read-repeated, read-comment,
 //                       read-cjk, read-subset, write, walk, floor), "peak" for peak memory and
-//                       "growth" for the growth table (growth.h)
+//                       "growth" for the growth table (growth.h), "first-read" for the first
+//                       read of a process
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 
 #include "benchmarks.h"
 #include "file_bytes.h"
+#include "first_read.h"
 #include "growth.h"
 #include "median_reporter.h"
 #include "order_document.h"
@@ -92,9 +94,16 @@ bench::OrderFile Write(const std::string& folder, std::size_t items, bench::Form
     return {items, bench::WriteOrderDocument(path, items, form), path};
 }
 
-bench::Peaks MeasurePeaks(const bench::Documents& documents, const std::string& folder) {
+// The one-item document that a fresh process reads first, so that the library's code and
+// static data are paged in before what is measured.
+std::string WarmUp(const std::string& folder) {
     const std::string warmUp = folder + "/order-1.xml";
     bench::WriteOrderDocument(warmUp, 1);
+    return warmUp;
+}
+
+bench::Peaks MeasurePeaks(const bench::Documents& documents, const std::string& folder) {
+    const std::string warmUp = WarmUp(folder);
     bench::Peaks peaks;
     const auto measure = [&](std::string_view library, const std::string& key, const bench::OrderFile& file) {
         if (const auto bytes = bench::PeakOfRead(library, warmUp, file.path))
@@ -134,7 +143,8 @@ int Run(const std::string& folder, const Selection& selection) {
 
     const bench::Peaks peaks = selection.Wants("peak") ? MeasurePeaks(documents, folder) : bench::Peaks{};
     std::printf("\n");
-    const bool met = bench::PrintResults(documents, times, peaks);
+    bool met = bench::PrintResults(documents, times, peaks);
+    if (selection.Wants("first-read")) met = bench::MeasureFirstReads(documents.plain, WarmUp(folder)) && met;
     const bool grewInProportion = !selection.Wants("growth") || bench::PrintGrowthTable(folder);
     return met && grewInProportion ? EXIT_SUCCESS : EXIT_FAILURE;
 }
@@ -144,6 +154,9 @@ int Run(const std::string& folder, const Selection& selection) {
 int main(int argc, char** argv) {
     if (argc == 5 && argv[1] == bench::kPeakOption) {
         return bench::PrintPeakOfRead(argv[2], argv[3], argv[4]);
+    }
+    if (argc == 5 && argv[1] == bench::kFirstReadOption) {
+        return bench::PrintTimeOfFirstRead(argv[2], argv[3], argv[4]);
     }
     // Google Benchmark's --help ends the program here, before any file is made.
     std::vector<char*> options{argv[0]};

@@ -10,6 +10,7 @@
 #include "document.h"
 #include "failure.h"
 #include "kvzdll.h"
+#include "page_mapping.h"
 #include "shared_text.h"
 
 namespace {
@@ -139,7 +140,10 @@ int32_t KVZ_writeFile(const char* fileName) {
 }
 
 int32_t KVZ_reset(void) {
-    return Run([] { document.Reset(); });
+    return Run([] {
+        document.Reset();
+        kvzdll::ReleaseKeptMappings(kvzdll::kKeptOnReset);
+    });
 }
 
 int32_t KVZ_readAnyFile(const char* fileName) {

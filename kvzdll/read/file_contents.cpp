@@ -110,8 +110,9 @@ int OpenRegularFile(const char* fileName, struct stat& status) {
 // The block grown to a larger capacity, at most the bound, with room for its NUL; none without
 // the memory, and the old block is then freed.
 Block Grown(Block block, std::size_t& capacity) {
+    const std::size_t previous = capacity;
     capacity = std::min(std::max(capacity * 2, kFirstBlock), kMaxFileSize);
-    char* grown = static_cast<char*>(std::realloc(block.get(), capacity + 1));
+    char* grown = ResizeBytes(block.get(), previous + 1, capacity + 1);
     if (grown != nullptr) static_cast<void>(block.release());
     return Block(grown);
 }
@@ -127,7 +128,7 @@ FileContents ReadFileContents(const char* fileName) {
     // one that grows meanwhile is read as far as the bound.
     std::size_t capacity = static_cast<std::size_t>(status.st_size);
     if (capacity == 0) capacity = kFirstBlock;
-    FileContents contents{Block(static_cast<char*>(std::malloc(capacity + 1))), 0};
+    FileContents contents{Block(AllocateBytes(capacity + 1, true)), 0};
     if (!contents.bytes) throw Failure("cannot read " + Quoted(fileName) + ": out of memory");
     Populate(contents.bytes.get(), capacity + 1);
     std::size_t& size = contents.size;

@@ -18,6 +18,7 @@
 #include "markup_name.h"
 #include "name_table.h"
 #include "not_well_formed.h"
+#include "page_mapping.h"
 #include "processing_instruction.h"
 #include "text_scan.h"
 #include "utf8.h"
@@ -519,7 +520,9 @@ private:
         bool hasChild = false;
     };
     std::vector<Open> open_;
-    std::vector<std::string_view> pending_;
+    // As many as the children of an element without a value, the root's too: in the library's
+    // mappings, like the tree, so that the next read finds their pages mapped.
+    std::vector<std::string_view, MappedAllocator<std::string_view>> pending_;
     // The start tags so far, and for each attribute name of a tag of many attributes the last
     // that gave it.
     std::size_t tag_ = 0;

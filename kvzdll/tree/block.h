@@ -1,15 +1,16 @@
 #pragma once
-// A block of bytes from malloc that the tree may own: a document file's text, decoded in place.
+// A block of bytes that the tree may own: a document file's text, decoded in place.
 
-#include <cstdlib>
 #include <memory>
+
+#include "page_mapping.h"
 
 namespace kvzdll {
 
 struct FreeBlock {
-    void operator()(char* block) const { std::free(block); }
+    void operator()(char* block) const { FreeBytes(block); }
 };
-// A block from malloc, released with free.
+// A block from AllocateBytes.
 using Block = std::unique_ptr<char, FreeBlock>;
 
 }  // namespace kvzdll

@@ -335,7 +335,7 @@ void Tree::Compact() {
     });
     Arena fresh;
     fresh.Reserve(live);
-    std::vector<Attribute> kept;
+    decltype(attributes_) kept;
     kept.reserve(attributes_.size() - deadAttributes_);
 
     ForEachLiveText([&](const char*& text, std::uint32_t size) {

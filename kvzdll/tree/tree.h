@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "block.h"
+#include "page_mapping.h"
 
 namespace kvzdll {
 
@@ -221,8 +222,8 @@ private:
     void ForEachLiveText(OnText onText);
     void Compact();
 
-    std::vector<Node> nodes_;
-    std::vector<Attribute> attributes_;
+    std::vector<Node, MappedAllocator<Node>> nodes_;
+    std::vector<Attribute, MappedAllocator<Attribute>> attributes_;
     std::vector<Block> blocks_;
     Arena arena_;
     NodeId open_ = kDocumentNode;
