@@ -1,8 +1,8 @@
 #pragma once
 // Serialising a document tree as indented UTF-8 XML that reads back to the same values:
-// - text escapes & < > and CR; a piece of whitespace alone starts with a character reference,
-//   unless the text written just before it is its element's, so that it reads back as text
-//   and not as indentation;
+// - text escapes & < > and CR; an element's first text, where it is spaces, tabs and line feeds
+//   up to the next node that is not text, starts with a character reference, so that it reads
+//   back as text and not as indentation;
 // - attribute values escape & < > " and TAB, LF, CR, which the parser would turn into spaces;
 // - an element with no content is <name/>, with text only <name>text</name>, with elements
 //   only one child per line; one with text, or with comments and processing instructions but no
