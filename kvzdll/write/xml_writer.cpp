@@ -205,24 +205,28 @@ private:
             Escape(attribute.Value(), kInAttribute);
             out_.Put('"');
         }
-        if (tree_.FirstChild(element) == kNoNode) {
+        // Empty pieces of text write nothing, so they count as no content: the file read back
+        // has none there.
+        bool content = false;
+        bool text = false;
+        bool elements = false;
+        for (NodeId child = tree_.FirstChild(element); child != kNoNode && !text;
+             child = tree_.NextSibling(child)) {
+            const NodeKind kind = tree_.Kind(child);
+            if (kind == NodeKind::kText && tree_.Value(child).empty()) continue;
+            content = true;
+            text = kind == NodeKind::kText;
+            elements = elements || kind == NodeKind::kElement;
+        }
+        if (!content) {
             out_.Put("/>");
             return false;
         }
         // Text beside the children: indentation would become part of it. So would it beside
         // comments and instructions alone, where no element makes whitespace layout.
-        if (!inline_) {
-            bool text = false;
-            bool elements = false;
-            for (NodeId child = tree_.FirstChild(element); child != kNoNode && !text;
-                 child = tree_.NextSibling(child)) {
-                text = tree_.Kind(child) == NodeKind::kText;
-                elements = elements || tree_.Kind(child) == NodeKind::kElement;
-            }
-            if (text || !elements) {
-                inlineDepth_ = depth;
-                inline_ = true;
-            }
+        if (!inline_ && (text || !elements)) {
+            inlineDepth_ = depth;
+            inline_ = true;
         }
         valueStarted_.push_back(false);
         out_.Put('>');

@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"whitespaceBesideAComment", "<doc> <!--c--> </doc>", "<doc><!--c-->&#32; </doc>", "  "},
         // What the reader took for indentation is none, or goes where the reader put it.
         TextCase{"indentation", "<doc>\n <A/>\n</doc>", "<doc>\n  <A/>\n</doc>", ""},
-        TextCase{"whitespaceHeldBackForLaterText", "<doc> <A/>x</doc>", "<doc><A/> x</doc>", " x"}),
+        TextCase{"whitespaceHeldBackForLaterText", "<doc> <A/>x</doc>", "<doc><A/> x</doc>", " x"},
+        // Empty text writes nothing, so it is no content either.
+        TextCase{"emptyTextBesideAGroup", "<doc><![CDATA[]]><A/></doc>", "<doc>\n  <A/>\n</doc>", ""},
+        TextCase{"emptyTextAlone", "<doc><![CDATA[]]></doc>", "<doc/>", ""}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.label; });
 
 }  // namespace
