@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "system_calls.h"
 #include "xml_characters.h"
@@ -204,25 +205,30 @@ private:
             Escape(attribute.Value(), kInAttribute);
             out_.Put('"');
         }
-        if (tree_.FirstChild(element) == kNoNode) {
+        // Empty pieces of text write nothing, so they count as no content: the file read back
+        // has none there.
+        bool content = false;
+        bool text = false;
+        bool elements = false;
+        for (NodeId child = tree_.FirstChild(element); child != kNoNode && !text;
+             child = tree_.NextSibling(child)) {
+            const NodeKind kind = tree_.Kind(child);
+            if (kind == NodeKind::kText && tree_.Value(child).empty()) continue;
+            content = true;
+            text = kind == NodeKind::kText;
+            elements = elements || kind == NodeKind::kElement;
+        }
+        if (!content) {
             out_.Put("/>");
             return false;
         }
         // Text beside the children: indentation would become part of it. So would it beside
         // comments and instructions alone, where no element makes whitespace layout.
-        if (!inline_) {
-            bool text = false;
-            bool elements = false;
-            for (NodeId child = tree_.FirstChild(element); child != kNoNode && !text;
-                 child = tree_.NextSibling(child)) {
-                text = tree_.Kind(child) == NodeKind::kText;
-                elements = elements || tree_.Kind(child) == NodeKind::kElement;
-            }
-            if (text || !elements) {
-                inlineDepth_ = depth;
-                inline_ = true;
-            }
+        if (!inline_ && (text || !elements)) {
+            inlineDepth_ = depth;
+            inline_ = true;
         }
+        valueStarted_.push_back(false);
         out_.Put('>');
         return true;
     }
@@ -231,6 +237,7 @@ private:
     void End(NodeId element, std::size_t depth) {
         if (!inline_) NewLine(depth);
         if (inline_ && inlineDepth_ == depth) inline_ = false;
+        valueStarted_.pop_back();
         out_.Put("</");
         out_.Put(tree_.Name(element));
         out_.Put('>');
@@ -246,20 +253,36 @@ private:
         }
     }
 
+    // The reader holds whitespace written as such back until its element has other text: that
+    // text takes it in front, and without any its element's end keeps it as the value only where
+    // the element holds no element, so that the whitespace lays the element's children out.
+    // Where an element's first text is such whitespace up to the next node that is not text,
+    // it starts with a reference, which the reader takes as text. What the reader takes as text
+    // from its first byte on, it reads back in the pieces it was written in, and writes the
+    // same bytes again.
     void Text(NodeId piece) {
         std::string_view value = tree_.Value(piece);
         if (value.empty()) return;
-        // The reader holds whitespace written as such back as indentation until something in its
-        // element is no whitespace: a piece of whitespace alone starts with a reference, unless
-        // the text written last is its element's, which the reader has taken as text already.
-        // Written so, a document read back writes the same bytes again.
-        const NodeId element = tree_.Parent(piece);
-        if (element != lastTextOf_ && std::all_of(value.begin(), value.end(), IsXmlSpace)) {
-            out_.Put(ReferenceFor(value.front()));
-            value.remove_prefix(1);
+        if (!valueStarted_.back()) {
+            valueStarted_.back() = true;
+            if (LayoutUntilMarkup(piece)) {
+                out_.Put(ReferenceFor(value.front()));
+                value.remove_prefix(1);
+            }
         }
-        lastTextOf_ = element;
         Escape(value, kInText);
+    }
+
+    // Whether the text from piece on, up to the next node that is not text, is whitespace that
+    // is written as such.
+    bool LayoutUntilMarkup(NodeId piece) const {
+        for (; piece != kNoNode && tree_.Kind(piece) == NodeKind::kText; piece = tree_.NextSibling(piece)) {
+            const std::string_view value = tree_.Value(piece);
+            if (!std::all_of(value.begin(), value.end(),
+                             [](char c) { return IsXmlSpace(c) && !IsSpecial(c, kInText); }))
+                return false;
+        }
+        return true;
     }
 
     void Escape(std::string_view value, unsigned char context) {
@@ -279,7 +302,8 @@ private:
     Output out_;
     bool inline_ = false;
     std::size_t inlineDepth_ = 0;  // the depth of the element whose content is inline
-    NodeId lastTextOf_ = kNoNode;  // the element whose text was written last
+    // For each element whose content is being written: whether some of its text is written.
+    std::vector<bool> valueStarted_;
 };
 
 }  // namespace
