@@ -90,6 +90,12 @@ std::string WithoutCommentsAndInstructions(std::string_view input) {
     return text;
 }
 
+// A general-entity reference, &name;, its name the first group.
+const std::regex& GeneralEntityReference() {
+    static const std::regex kReference("&([^&;#\\s\"'<]+);");
+    return kReference;
+}
+
 // A parameter-entity reference, %name;.
 const std::regex& ParameterEntityReference() {
     static const std::regex kReference("%[^%;\\s\"']+;");
@@ -142,9 +148,9 @@ bool NextToReference(const Disagreement& found, const std::string& kvz, std::siz
 std::size_t MovedFromAttribute(const Disagreement& found, const ReaderDecisions& reader,
                                std::string_view text) {
     if (!found.attribute.empty()) return 0;
-    static const std::regex kReference("^&([^&;#\\s]+);");
     std::match_results<std::string_view::const_iterator> reference;
-    if (!std::regex_search(text.begin(), text.end(), reference, kReference) ||
+    if (!std::regex_search(text.begin(), text.end(), reference, GeneralEntityReference(),
+                           std::regex_constants::match_continuous) ||
         !reader.LeavesAsWritten(reference[1].str(), true))
         return 0;
     return Holds(found.input, Around("=[ \t\r\n]*[\"'][^<\"']*&", reference[1].str(), ";"))
@@ -158,7 +164,6 @@ std::size_t MovedFromAttribute(const Disagreement& found, const ReaderDecisions&
 bool ReferencesKeptAsWritten(const Disagreement& found) {
     if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value) return false;
     const ReaderDecisions reader(found.input);
-    static const std::regex kReference("^&([^&;#\\s]+);");
     const std::string& kvz = *found.kvzValue;
     const std::string& libxml2 = *found.libxml2Value;
     std::vector<std::size_t> moved(libxml2.size() + 1, 0);
@@ -176,9 +181,10 @@ bool ReferencesKeptAsWritten(const Disagreement& found) {
     for (std::size_t at = 0; at < kvz.size();) {
         skipMoved();
         std::smatch reference;
-        const bool isKept = std::regex_search(kvz.begin() + static_cast<std::ptrdiff_t>(at), kvz.end(),
-                                              reference, kReference) &&
-                            reader.LeavesAsWritten(reference[1].str(), !found.attribute.empty());
+        const bool isKept =
+            std::regex_search(kvz.begin() + static_cast<std::ptrdiff_t>(at), kvz.end(), reference,
+                              GeneralEntityReference(), std::regex_constants::match_continuous) &&
+            reader.LeavesAsWritten(reference[1].str(), !found.attribute.empty());
         const std::size_t length = isKept ? static_cast<std::size_t>(reference.length(0)) : 1;
         std::vector<bool> next(libxml2.size() + 1, false);
         bool any = false;
@@ -234,9 +240,9 @@ bool KeptReferencesBeyondValueSize(const Disagreement& found) {
         found.libxml2Value->size() > KVZ_VALUE_SIZE)
         return false;
     const ReaderDecisions reader(found.input);
-    static const std::regex kReference("&([^&;#\\s\"'<]+);");
     std::size_t kept = 0;
-    for (std::cregex_iterator it(found.input.data(), found.input.data() + found.input.size(), kReference),
+    for (std::cregex_iterator
+             it(found.input.data(), found.input.data() + found.input.size(), GeneralEntityReference()),
          end;
          it != end; ++it) {
         if (reader.LeavesAsWritten((*it)[1].str(), !found.attribute.empty()))

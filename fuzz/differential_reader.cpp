@@ -25,9 +25,12 @@ std::size_t AfterMisc(std::string_view text, std::size_t at) {
     for (;;) {
         at = std::min(text.size(), text.find_first_not_of(" \t\n", at));
         std::string_view end;
-        if (StartsWith(text, at, "<!--")) end = "-->";
-        else if (StartsWith(text, at, "<?")) end = "?>";
-        else return at;
+        if (StartsWith(text, at, "<!--"))
+            end = "-->";
+        else if (StartsWith(text, at, "<?"))
+            end = "?>";
+        else
+            return at;
         const std::size_t found = text.find(end, at + 2);
         if (found == std::string_view::npos) return text.size();
         at = found + end.size();
