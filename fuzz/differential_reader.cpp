@@ -45,6 +45,7 @@ std::string_view ReferenceAt(std::string_view text, std::size_t at) {
     return text.substr(at + 1, end - at - 1);
 }
 
+// The name of a file that holds input: the reader reads files.
 std::string FileOf(std::string_view input) {
     static const std::string kFile = PrivateFolder() + "/decided.xml";
     PutFile(kFile, input);

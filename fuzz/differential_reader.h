@@ -1,7 +1,7 @@
 #pragma once
 // What the library's reader decides of a document, asked of its own code rather than re-derived:
-// the questions that the known divergences turn on (differential_divergences.h). Where the
-// library decides wrongly, a divergence's negative example fails its test.
+// the questions that the known divergences turn on (differential_divergences.h). The entries so
+// follow the reader wherever its rules go; their negative examples show that it decides rightly.
 
 #include <cstddef>
 #include <string_view>
