@@ -1,6 +1,7 @@
 // Every known divergence checked rather than skipped: its example is read by the library, which
-// must answer what the entry's rule gives. Whether libxml2 still answers otherwise is only
-// printed: a fix there must not fail a test here.
+// must answer what the entry's rule gives; the entry recognises the example as the two read it,
+// and not its negative example. Whether libxml2 still answers otherwise is only printed: a fix
+// there must not fail a test here.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,13 @@ protected:
     void TearDown() override { KVZ_reset(); }
 };
 
-TEST_P(KnownDivergenceTest, LibraryAnswersByTheRule) {
+TEST_P(KnownDivergenceTest, ExampleAnsweredByTheRuleAndRecognised) {
     const Divergence& divergence = GetParam();
     const std::string file = PrivateFolder() + "/divergence.xml";
-    PutFile(file, divergence.example);
-    ASSERT_EQ(KVZ_readFile(file.c_str(), divergence.root) != 0, divergence.accepted)
-        << divergence.rule << ": " << LastError();
+    const Reading& example = divergence.example;
+    PutFile(file, example.input);
+    const bool accepted = KVZ_readFile(file.c_str(), divergence.root) != 0;
+    ASSERT_EQ(accepted, example.kvzAccepted) << divergence.rule << ": " << LastError();
     for (const ExpectedValue& expected : divergence.values) {
         ASSERT_NE(KVZ_getFrstGroup(divergence.root, 0), 0);
         int32_t level = 0;
@@ -46,11 +48,20 @@ TEST_P(KnownDivergenceTest, LibraryAnswersByTheRule) {
                 << divergence.rule;
         }
     }
+    Disagreement seen = example.Found();
+    if (!accepted) seen.kvzError = LastError();
     KVZ_reset();
-    const auto found = Compare(divergence.example, PrivateFolder() + "/compared.xml");
+    EXPECT_TRUE(divergence.recognises(seen)) << divergence.rule << "\n" << seen.Describe();
+    const auto found = Compare(example.input, PrivateFolder() + "/compared.xml");
     std::printf("libxml2 %s\n", !found                          ? "now answers by the rule too"
                                 : divergence.recognises(*found) ? "still answers otherwise"
                                                                 : "answers otherwise, unrecognised");
+}
+
+TEST_P(KnownDivergenceTest, NegativeExampleIsNotRecognised) {
+    const Divergence& divergence = GetParam();
+    const Disagreement wrong = divergence.negative.Found();
+    EXPECT_FALSE(divergence.recognises(wrong)) << divergence.rule << "\n" << wrong.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Divergence, KnownDivergenceTest, ::testing::ValuesIn(KnownDivergences()),
