@@ -13,6 +13,7 @@
 
 #include "differential_reader.h"
 #include "kvzdll.h"
+#include "xml_characters.h"
 
 namespace differential {
 namespace {
@@ -200,7 +201,19 @@ bool ReferencesKeptAsWritten(const Disagreement& found) {
         at += length;
     }
     skipMoved();
-    return reachable[libxml2.size()] && kvz != libxml2;
+    if (reachable[libxml2.size()] && kvz != libxml2) return true;
+    // Where KVZ's text is indentation and so no value, libxml2's is the same whitespace around
+    // the references it moved, which made it text.
+    bool anyMoved = false;
+    for (std::size_t j = 0; j < libxml2.size();) {
+        if (moved[j] != 0) {
+            anyMoved = true;
+            j += moved[j];
+        } else if (!kvzdll::kSpaceBytes[static_cast<unsigned char>(libxml2[j++])]) {
+            return false;
+        }
+    }
+    return kvz.empty() && found.attribute.empty() && anyMoved;
 }
 
 // KVZ refused a default that refers to an entity whose first declaration stands after it, which
@@ -687,6 +700,15 @@ const std::vector<Divergence>& KnownDivergences() {
                       {XML_WAR_UNDECLARED_ENTITY}),
          {{{}, "", ""}, {{"b"}, "x", "&z;"}},
          ValuesDiffer("<!DOCTYPE a []><a><b x='&z;'/></a>", "/a", "", "", "&z;")},
+        {"ReferenceInAttributeLeavesIndentation",
+         "3.1 [41] Attribute and 4.4.2, as ReferenceInAttributeStaysThere: whitespace between elements "
+         "stays indentation, no value; libxml2 keeps it as text around the reference it moved there",
+         ReferencesKeptAsWritten,
+         "a",
+         ValuesDiffer("<!DOCTYPE a SYSTEM 'x' []><a>\n<b x='&z;'/>\n</a>", "/a", "", "", "\n&z;\n",
+                      {XML_WAR_UNDECLARED_ENTITY}),
+         {{{}, "", ""}, {{"b"}, "x", "&z;"}},
+         ValuesDiffer("<!DOCTYPE a SYSTEM 'x' []><a>\ny<b x='&z;'/>\n</a>", "/a", "", "", "\ny&z;\n")},
         {"KeptReferencesMakeTheValueTooLong",
          "4.4.3, as for ExternalEntityKeptAsWritten: with the reference kept the text is longer than "
          "KVZ_VALUE_SIZE bytes, so the call fails, where libxml2's text without it fits",
