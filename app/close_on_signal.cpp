@@ -18,8 +18,9 @@ int signalPipe[2] = {-1, -1};
 void Handle(int signal) {
     const int saved = errno;
     const auto number = static_cast<unsigned char>(signal);
-    // A full pipe holds a signal already: the window closes all the same.
-    static_cast<void>(::write(signalPipe[1], &number, 1));
+    // A full pipe holds a signal already: the window closes all the same, so what the write
+    // answers changes nothing (and a cast to void does not quiet the fortified header's warning).
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
     errno = saved;
 }
 

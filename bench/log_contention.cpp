@@ -56,8 +56,8 @@ void Row(int writers) {
         if (child == 0) {
             ::close(start[1]);
             const Tally tally = Append(start[0]);
-            static_cast<void>(::write(results[1], &tally, sizeof tally));
-            ::_exit(0);
+            const bool sent = ::write(results[1], &tally, sizeof tally) == static_cast<ssize_t>(sizeof tally);
+            ::_exit(sent ? 0 : 1);
         }
         children.push_back(child);
     }
