@@ -356,7 +356,7 @@ bool CarriageReturnFromReference(const Disagreement& found) {
 bool SystemLiteralTakenForUri(const Disagreement& found) {
     // What a URI cannot hold unescaped (RFC 3986), which 4.2.2 has the processor escape.
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INVALID_URI) &&
-           SystemLiteralHolds(found.input, R"( <>{}|\\^`)");
+           SystemLiteralHolds(found.input, R"( <>{}|\\^`\[\])");
 }
 
 bool FragmentInSystemIdentifier(const Disagreement& found) {

@@ -29,7 +29,9 @@ public:
     const Value* Find(std::string_view name) const {
         if (slots_.empty() || name.empty()) return nullptr;
         Recent& recent = recent_[RecentPlace(name)];
-        if (recent.size == name.size() && std::memcmp(recent.bytes.data(), name.data(), name.size()) == 0)
+        // A name longer than the bytes kept is never recent, though its length be the mark of none.
+        if (name.size() <= recent.bytes.size() && recent.size == name.size() &&
+            std::memcmp(recent.bytes.data(), name.data(), name.size()) == 0)
             return recent.entry == kFree ? nullptr : &entries_[recent.entry].value;
         const std::uint32_t entry = Search(name);
         if (name.size() <= recent.bytes.size()) {

@@ -55,6 +55,22 @@ TEST(NameTable, FindsANameLookedUpBeforeItWasPutIn) {
 }
 
 // Through every growth of the table, each name keeps its value and no other name is found.
+// Names of every length around the bytes a recent look-up keeps, and of 255 bytes, the length
+// that marks a recent place as empty: each is found exactly when it was put in (AddressSanitizer,
+// in make sanitize, holds that no look reads past what it compares).
+TEST(NameTable, FindsNamesOfEveryLengthOnce) {
+    NameTable<int> table;
+    std::vector<std::string> names;
+    for (const std::size_t length : {1, 22, 23, 24, 254, 255, 256}) names.emplace_back(length, 'n');
+    for (const std::string& name : names) EXPECT_EQ(table.Find(name), nullptr) << name.size();
+    for (std::size_t i = 0; i < names.size(); ++i) table.Insert(names[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int* value = table.Find(names[i]);
+        ASSERT_NE(value, nullptr) << names[i].size();
+        EXPECT_EQ(*value, static_cast<int>(i));
+    }
+}
+
 TEST(NameTable, KeepsEveryNameAsItGrows) {
     std::vector<std::string> names;
     for (int i = 0; i < 100'000; ++i) names.push_back("n" + std::to_string(i));
