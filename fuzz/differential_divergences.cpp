@@ -354,9 +354,10 @@ bool CarriageReturnFromReference(const Disagreement& found) {
 }
 
 bool SystemLiteralTakenForUri(const Disagreement& found) {
-    // What a URI cannot hold unescaped (RFC 3986), which 4.2.2 has the processor escape.
+    // What a URI cannot hold unescaped (RFC 3986: controls, space, brackets outside a host, bytes
+    // outside ASCII, ...), which 4.2.2 has the processor escape.
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INVALID_URI) &&
-           SystemLiteralHolds(found.input, R"( <>{}|\\^`\[\])");
+           SystemLiteralHolds(found.input, R"( <>{}|\\^`\[\]\x01-\x1f\x7f\x80-\xff)");
 }
 
 bool FragmentInSystemIdentifier(const Disagreement& found) {
