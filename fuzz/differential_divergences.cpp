@@ -353,11 +353,20 @@ bool CarriageReturnFromReference(const Disagreement& found) {
     return std::regex_match(*found.libxml2Value, std::regex(pattern));
 }
 
+// Whether a system literal holds a '%' that does not start a percent-encoding (RFC 3986, 2.1).
+bool SystemLiteralHoldsStrayPercent(std::string_view input) {
+    static const std::regex kStray(
+        R"((SYSTEM|PUBLIC[ \t\r\n]+("[^"]*"|'[^']*'))[ \t\r\n]*('[^']*%(?![0-9A-Fa-f]{2})|"[^"]*%(?![0-9A-Fa-f]{2})))");
+    return Holds(input, kStray);
+}
+
 bool SystemLiteralTakenForUri(const Disagreement& found) {
     // What a URI cannot hold unescaped (RFC 3986: controls, space, brackets outside a host, bytes
-    // outside ASCII, ...), which 4.2.2 has the processor escape.
+    // outside ASCII, a '%' that starts no percent-encoding, ...), which 4.2.2 has the processor
+    // escape.
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INVALID_URI) &&
-           SystemLiteralHolds(found.input, R"( <>{}|\\^`\[\]\x01-\x1f\x7f\x80-\xff)");
+           (SystemLiteralHolds(found.input, R"( <>{}|\\^`\[\]\x01-\x1f\x7f\x80-\xff)") ||
+            SystemLiteralHoldsStrayPercent(found.input));
 }
 
 bool FragmentInSystemIdentifier(const Disagreement& found) {
