@@ -1,5 +1,5 @@
 // Writes one order document for the benches that time whole processes:
-//   order_file PATH ITEMS [plain|subset]
+//   order_file PATH ITEMS [plain|subset|cjk|comment]
 // Answers 0 once PATH holds it.
 
 #include <cstdio>
@@ -11,15 +11,21 @@
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {
-        std::fputs("usage: order_file PATH ITEMS [plain|subset]\n", stderr);
+        std::fputs("usage: order_file PATH ITEMS [plain|subset|cjk|comment]\n", stderr);
         return 2;
     }
     const std::string_view formName = argc == 4 ? argv[3] : "plain";
-    if (formName != "plain" && formName != "subset") {
-        std::fprintf(stderr, "order_file: no form %s: plain or subset\n", argv[3]);
+    bench::Form form = bench::Form::kPlain;
+    if (formName == "subset") {
+        form = bench::Form::kSubset;
+    } else if (formName == "cjk") {
+        form = bench::Form::kCjk;
+    } else if (formName == "comment") {
+        form = bench::Form::kComment;
+    } else if (formName != "plain") {
+        std::fprintf(stderr, "order_file: no form %s: plain, subset, cjk or comment\n", argv[3]);
         return 2;
     }
-    const bench::Form form = formName == "subset" ? bench::Form::kSubset : bench::Form::kPlain;
     try {
         bench::WriteOrderDocument(argv[1], std::strtoull(argv[2], nullptr, 10), form);
     } catch (const std::exception& failure) {
