@@ -116,7 +116,7 @@ private:
 
     // [43] content, from at, until the element open at source.depth closes (the root, in the
     // document), or to the end of an entity's text.
-    const char* Content(const char* at, const Source& source) {
+    [[gnu::flatten]] const char* Content(const char* at, const Source& source) {
         const char* end = source.end;
         for (;;) {
             if (at == end) {
