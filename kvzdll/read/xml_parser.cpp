@@ -168,7 +168,7 @@ private:
                 ++at;
                 continue;
             }
-            at = CheckedCharacter(at, end);
+            at = CheckedRun(at, end);
         }
         const std::string_view text(start, static_cast<std::size_t>(at - start));
         Open& element = open_.back();
@@ -359,7 +359,7 @@ private:
                 ++at;
                 continue;
             }
-            at = CheckedCharacter(at, end);
+            at = CheckedRun(at, end);
         }
         const std::string_view written(start, static_cast<std::size_t>(at - start));
         ++attributes_;
@@ -455,6 +455,16 @@ private:
         }
         CloseElement();
         return close + 1;
+    }
+
+    // Past the character at at that a scan stopped at, a control or one outside ASCII, and the
+    // characters outside ASCII after it: text in other scripts comes in runs of them, each
+    // checked without a scan between.
+    static const char* CheckedRun(const char* at, const char* end) {
+        do {
+            at = CheckedCharacter(at, end);
+        } while (at != end && static_cast<unsigned char>(*at) >= 0x80);
+        return at;
     }
 
     // [15] Comment, kept where it stands.
