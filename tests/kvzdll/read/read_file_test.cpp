@@ -99,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"Qarvex.xml\" line 1, column 8: character:"},
         BadFile{"notACharacter", Kind::kFile, "<Order>\xEF\xBF\xBF</Order>",
                 "\"Qarvex.xml\" line 1, column 8: character:"},
+        // Characters outside ASCII in a run, checked one after the other: the fault is where it stands.
+        BadFile{"faultInRunOfText", Kind::kFile, "<Order>\xE7\x94\x9F\xC3\xA9\xEF\xBF\xBEx</Order>",
+                "\"Qarvex.xml\" line 1, column 10: character:"},
+        BadFile{"faultInRunOfValue", Kind::kFile, "<Order a=\"\xC3\xA9\xE7\x94\x9F\xFF\"/>",
+                "\"Qarvex.xml\" line 1, column 13: encoding:"},
         BadFile{"textAfterRoot", Kind::kFile, "<Order/>\ntext", "\"Qarvex.xml\" line 2, column 1: element:"},
         BadFile{"secondDeclaration", Kind::kFile, "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><Order/>",
                 "\"Qarvex.xml\" line 1, column 22: syntax:"},
