@@ -16,6 +16,7 @@
 #include <limits>
 #include <numeric>
 #include <random>
+#include <span>
 
 #include "file_bytes.h"
 #include "kvzdll.h"
@@ -108,10 +109,11 @@ void Read(benchmark::State& state, const OrderFile& file) {
 // on, every read finds the memory of one before it. Each read replaces the one before, as in a
 // program that reads again and again, letting go of it within its time: KVZ_reset would give
 // back the library's mappings, which a read that replaces the tree keeps.
-void ReadWarm(benchmark::State& state, const OrderFile& file) {
+void ReadWarm(benchmark::State& state, const OrderFile& file,
+              std::span<XmlLibrary* const> libraries = XmlLibraries()) {
     const KeptMemory kept;
     std::vector<Contender> contenders;
-    for (XmlLibrary* library : XmlLibraries()) {
+    for (XmlLibrary* library : libraries) {
         contenders.push_back(
             {std::string(library->Name()), [=] { return library->Load(file.path.c_str()); }});
     }
@@ -122,7 +124,7 @@ void ReadWarm(benchmark::State& state, const OrderFile& file) {
         }
     }
     SideBySide(state, contenders);
-    for (XmlLibrary* library : XmlLibraries()) library->Release();
+    for (XmlLibrary* library : libraries) library->Release();
 }
 
 // The system calls by which KVZ_readFile gets a file's bytes, and nothing else: the look at the
@@ -323,6 +325,13 @@ void RegisterBenchmarks(const Documents& documents, const std::vector<std::strin
         const OrderFile& file = documents.plain[at];
         add("read", file.items, [=](benchmark::State& state) { Read(state, file); });
         add("read-warm", file.items, [=](benchmark::State& state) { ReadWarm(state, file); });
+        // Text in other scripts against pugixml alone, which reads it at its plain speed.
+        if (const auto cjk = documents.forms.find(Form::kCjk); cjk != documents.forms.end()) {
+            add("read-warm-cjk", file.items, [form = cjk->second[at]](benchmark::State& state) {
+                static XmlLibrary* const pair[] = {LibraryNamed("KVZDLL"), LibraryNamed("pugixml")};
+                ReadWarm(state, form, pair);
+            });
+        }
         for (const auto& [kind, files] : documents.forms) {
             const OrderFile& form = files[at];
             auto* registered =

@@ -4,8 +4,8 @@
 // Google Benchmark's own options (--benchmark_repetitions=N, ...) pass through; two of the bench's
 // own run a part alone:
 //   --items=N[,N...]    only the documents of these sizes
-//   --only=OP[,OP...]   only these operations (read, read-warm, read-repeated, read-comment,
-//                       read-cjk, read-subset, write, walk, floor), "peak" for peak memory and
+//   --only=OP[,OP...]   only these operations (read, read-warm, read-warm-cjk, read-repeated,
+//                       read-comment, read-cjk, read-subset, write, walk, floor), "peak" for peak memory and
 //                       "growth" for the growth table (growth.h), "first-read" for the first
 //                       read of a process
 
@@ -125,7 +125,8 @@ int Run(const std::string& folder, const Selection& selection) {
     for (const std::size_t items : selection.items)
         documents.plain.push_back(Write(folder, items, bench::Form::kPlain));
     for (const bench::Form form : kForms) {
-        if (!selection.Wants(std::string("read-") + bench::FormName(form)) && !selection.Wants("peak"))
+        const bool warmCjk = form == bench::Form::kCjk && selection.Wants("read-warm-cjk");
+        if (!selection.Wants(std::string("read-") + bench::FormName(form)) && !warmCjk && !selection.Wants("peak"))
             continue;
         for (const std::size_t items : selection.items)
             documents.forms[form].push_back(Write(folder, items, form));

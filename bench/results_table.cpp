@@ -211,6 +211,7 @@ bool PrintResults(const Documents& documents, const MedianReporter& times, const
         {"read: KVZ_readFile / libxml2 xmlReadFile", 10.0, true, speedup("read", "libxml2")},
         {"read, warm: KVZ_readFile / pugixml", 1.3, true, speedup("read-warm", "pugixml")},
         {"read, warm: KVZ_readFile / libxml2", 10.0, true, speedup("read-warm", "libxml2")},
+        {"cjk, warm: KVZ_readFile / pugixml", 0.95, true, speedup("read-warm-cjk", "pugixml")},
         {"two-item file: KVZ_readFile / pugixml", 1.2, true,
          [&](std::size_t) {
              return results.Speedup("read-repeated", "KVZDLL", "pugixml", documents.twoItems);
