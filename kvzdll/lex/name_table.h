@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "name_hash.h"
+#include "short_bytes.h"
 
 namespace kvzdll {
 
@@ -31,7 +32,7 @@ public:
         Recent& recent = recent_[RecentPlace(name)];
         // A name longer than the bytes kept is never recent, though its length be the mark of none.
         if (name.size() <= recent.bytes.size() && recent.size == name.size() &&
-            std::memcmp(recent.bytes.data(), name.data(), name.size()) == 0)
+            SameBytes(recent.bytes.data(), name.data(), name.size()))
             return recent.entry == kFree ? nullptr : &entries_[recent.entry].value;
         const std::uint32_t entry = Search(name);
         if (name.size() <= recent.bytes.size()) {
@@ -91,11 +92,10 @@ private:
         }
     }
 
-    // A look at a name's first eight bytes and its size, mixed by one multiplication: enough to
-    // tell apart the few names of a document, no defence against chosen ones.
+    // A look at a name's first bytes and its size, mixed by one multiplication: enough to tell
+    // apart the few names of a document, no defence against chosen ones.
     static std::size_t RecentPlace(std::string_view name) {
-        std::uint64_t head = 0;
-        std::memcpy(&head, name.data(), name.size() < 8 ? name.size() : 8);
+        const std::uint64_t head = HeadWord(name.data(), name.size());
         return static_cast<std::size_t>(((head ^ name.size()) * 0x9E3779B97F4A7C15ULL) >> 60);
     }
 

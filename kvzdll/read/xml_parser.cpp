@@ -20,34 +20,13 @@
 #include "not_well_formed.h"
 #include "page_mapping.h"
 #include "processing_instruction.h"
+#include "short_bytes.h"
 #include "text_scan.h"
 #include "utf8.h"
 #include "xml_characters.h"
 
 namespace kvzdll {
 namespace {
-
-// Whether the size bytes at a and b are the same: a name against the one it must repeat, most
-// of them a few bytes long, compared in two overlapping words rather than by a call.
-bool SameBytes(const char* a, const char* b, std::size_t size) {
-    const auto word = [](const char* at, auto bytes) {
-        std::memcpy(&bytes, at, sizeof bytes);
-        return bytes;
-    };
-    if (size >= 16) return std::memcmp(a, b, size) == 0;
-    if (size >= 8) {
-        return word(a, std::uint64_t{}) == word(b, std::uint64_t{}) &&
-               word(a + size - 8, std::uint64_t{}) == word(b + size - 8, std::uint64_t{});
-    }
-    if (size >= 4) {
-        return word(a, std::uint32_t{}) == word(b, std::uint32_t{}) &&
-               word(a + size - 4, std::uint32_t{}) == word(b + size - 4, std::uint32_t{});
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
 
 // Where the content being read comes from: the document itself, or the replacement text of an
 // entity referenced from it, whose elements must close inside it (4.3.2).

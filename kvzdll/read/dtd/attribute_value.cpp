@@ -92,7 +92,9 @@ private:
     std::string& out_;
     const ReferencePlace place_;
     // The entities open, outermost first; the budget refuses more of them than there is room.
-    std::array<const Entity*, kMaxEntityDepth> open_{};
+    // Only those below the depth are read, each written when its entity opens: left unset, so
+    // that a value without a reference costs no clearing of the whole array.
+    std::array<const Entity*, kMaxEntityDepth> open_;
 };
 
 // A tokenized value's spaces: none at either end, one between tokens.
