@@ -328,8 +328,8 @@ void RegisterBenchmarks(const Documents& documents, const std::vector<std::strin
         // Text in other scripts against pugixml alone, which reads it at its plain speed.
         if (const auto cjk = documents.forms.find(Form::kCjk); cjk != documents.forms.end()) {
             add("read-warm-cjk", file.items, [form = cjk->second[at]](benchmark::State& state) {
-                static XmlLibrary* const pair[] = {LibraryNamed("KVZDLL"), LibraryNamed("pugixml")};
-                ReadWarm(state, form, pair);
+                static XmlLibrary* const kPair[] = {LibraryNamed("KVZDLL"), LibraryNamed("pugixml")};
+                ReadWarm(state, form, kPair);
             });
         }
         for (const auto& [kind, files] : documents.forms) {

@@ -126,7 +126,8 @@ int Run(const std::string& folder, const Selection& selection) {
         documents.plain.push_back(Write(folder, items, bench::Form::kPlain));
     for (const bench::Form form : kForms) {
         const bool warmCjk = form == bench::Form::kCjk && selection.Wants("read-warm-cjk");
-        if (!selection.Wants(std::string("read-") + bench::FormName(form)) && !warmCjk && !selection.Wants("peak"))
+        if (!selection.Wants(std::string("read-") + bench::FormName(form)) && !warmCjk &&
+            !selection.Wants("peak"))
             continue;
         for (const std::size_t items : selection.items)
             documents.forms[form].push_back(Write(folder, items, form));

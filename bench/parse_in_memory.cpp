@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     const bool click = argc < 2;
     const std::string bytes = FileBytes(click ? QARVEX_ORDER_XML : argv[1]);
     // A larger document: about as many bytes a round as the click's rounds parse.
-    const int reads = click ? kReadsPerRound : std::max<int>(1, static_cast<int>(kBytesPerRound / bytes.size()));
+    const int reads =
+        click ? kReadsPerRound : std::max<int>(1, static_cast<int>(kBytesPerRound / bytes.size()));
     kvzdll::Tree tree;
     const auto kvzdllRead = [&] {
         kvzdll::FileContents contents{kvzdll::Block(kvzdll::AllocateBytes(bytes.size() + 1)), bytes.size()};

@@ -41,7 +41,8 @@ inline std::uint64_t HeadWord(const char* at, std::size_t size) {
     if (size >= 8) return Load<std::uint64_t>(at);
     if (size >= 4) {
         // Two words that overlap where size is under 8: the bytes they share are the same.
-        return Load<std::uint32_t>(at) | std::uint64_t{Load<std::uint32_t>(at + size - 4)} << (8 * (size - 4));
+        return Load<std::uint32_t>(at) | std::uint64_t{Load<std::uint32_t>(at + size - 4)}
+                                             << (8 * (size - 4));
     }
     if (size == 0) return 0;
     return std::uint64_t{static_cast<unsigned char>(at[0])} |
