@@ -6,6 +6,7 @@
 // skipped without looking at its bytes one by one.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -86,9 +87,25 @@ inline bool StartsWith(const char* at, const char* end, std::string_view prefix)
            std::memcmp(at, prefix.data(), prefix.size()) == 0;
 }
 
-// The first byte from at that is no whitespace ([3] S), or end. Byte by byte: runs are short,
-// and the vector test's set-up costs more than it saves on them.
+// The first byte from at that is no whitespace ([3] S), or end. Most runs are none, told by one
+// byte; of the rest most are a line end and its indentation, whose spaces go eight bytes at a
+// time.
 inline const char* SkipSpace(const char* at, const char* end) {
+    if (at == end || !IsXmlSpace(*at)) return at;
+    ++at;
+    constexpr std::uint64_t kSpaces = 0x2020202020202020;
+    while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        const std::uint64_t other = word ^ kSpaces;  // a byte of it is zero where a space stands
+        if (other == 0) {
+            at += 8;
+            continue;
+        }
+        at += std::countr_zero(other) / 8;
+        if (!IsXmlSpace(*at)) return at;
+        ++at;
+    }
     while (at < end && IsXmlSpace(*at)) ++at;
     return at;
 }
