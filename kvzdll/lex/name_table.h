@@ -76,10 +76,12 @@ private:
     static constexpr std::size_t kRecent = 16;  // RecentPlace answers its top 4 bits
     static constexpr std::uint8_t kNoRecent = 0xFF;
 
+    // Set up by the first Grow: a table that is never put in (most of a document's) costs
+    // nothing to make.
     struct Recent {
         std::array<char, 23> bytes;
-        std::uint8_t size = kNoRecent;
-        std::uint32_t entry = kFree;
+        std::uint8_t size;
+        std::uint32_t entry;
     };
 
     // The entry of name, or kFree.
@@ -105,6 +107,9 @@ private:
     // Twice the slots, each used one moved to its place among them: at most half of them are
     // used. The hash in a slot holds all the bits of its place, up to 2^32 slots.
     void Grow() {
+        if (slots_.empty()) {
+            for (Recent& recent : recent_) recent.size = kNoRecent;
+        }
         std::vector<Slot> old(slots_.empty() ? kFirstSlots : slots_.size() * 2, Slot{0, kFree});
         old.swap(slots_);
         for (const Slot slot : old) {
@@ -117,8 +122,9 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<Entry> entries_;
-    // The short names looked up last, by RecentPlace, each with its entry or kFree for none.
-    mutable std::array<Recent, kRecent> recent_{};
+    // The short names looked up last, by RecentPlace, each with its entry or kFree for none; a
+    // size of kNoRecent marks a place that holds none.
+    mutable std::array<Recent, kRecent> recent_;
 };
 
 }  // namespace kvzdll

@@ -72,7 +72,7 @@ public:
             std::find_if(used_.begin(), used_.end(), [&](const Mapping& m) { return m.start == bytes; });
         if (at == used_.end()) return 0;
         Mapping given = *at;
-        given.freedIn = read_;
+        given.freedIn = read_.load(std::memory_order_relaxed);
         used_.erase(at);
         // Never fails for want of memory: room for every mapping was made when it was taken.
         kept_.push_back(given);
@@ -101,10 +101,9 @@ public:
         }
     }
 
-    std::uint64_t StartRead() noexcept {
-        const std::lock_guard lock(mutex_);
-        return ++read_;
-    }
+    // A count of its own, with no lock: every read, however small, starts one. A mapping given
+    // back while it starts is freed in the read before or in this one, as either would be.
+    std::uint64_t StartRead() noexcept { return read_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
     void ReleaseFreedBefore(std::uint64_t read) noexcept {
         if (keptBytes_.load(std::memory_order_relaxed) == 0) return;
@@ -189,7 +188,7 @@ private:
     // Changed under the lock only.
     std::atomic<std::size_t> keptBytes_ = 0;
     Clock::time_point smallPagesUntil_{};
-    std::uint64_t read_ = 0;
+    std::atomic<std::uint64_t> read_ = 0;
 };
 
 Mappings& TheMappings() {

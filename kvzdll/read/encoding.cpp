@@ -100,28 +100,57 @@ unsigned long UnitValue(std::string_view unit, Family family) {
     return value;
 }
 
-// The XML declaration at the start of the text in ASCII, as far as its '>': each unit of the
-// family whose character is ASCII, up to the first that is not; empty when the text does not
-// start with "<?xml". Each is one byte of the text once converted to UTF-8, so a place in it is
-// a place in that text.
-std::string AsciiHead(std::string_view text, Family family) {
-    const std::size_t size = UnitSize(family);
-    std::string head;
-    for (std::size_t at = 0; at + size <= text.size(); at += size) {
-        const unsigned long value = UnitValue(text.substr(at, size), family);
-        if (value == 0 || value >= 0x80) break;
-        head += static_cast<char>(value);
-        if (head.size() == 5 && head != "<?xml") return {};
-        if (head.back() == '>') break;
+// The length, in characters, of the XML declaration at the start of a text of size units, in
+// ASCII, as far as its '>': each unit whose character (characterAt) is ASCII, up to the first
+// that is not; 0 when the text does not start with "<?xml". Each is one byte of the text once
+// converted to UTF-8, so a place in it is a place in that text.
+template <typename CharacterAt>
+std::size_t AsciiHeadLength(std::size_t size, CharacterAt characterAt) {
+    constexpr std::string_view kOpening = "<?xml";
+    std::size_t length = 0;
+    for (; length < kOpening.size(); ++length) {
+        if (length == size) return length;
+        if (characterAt(length) != static_cast<unsigned char>(kOpening[length])) return 0;
     }
-    return head;
+    while (length < size) {
+        const unsigned long value = characterAt(length);
+        if (value - 1 >= 0x7F) break;  // NUL, or no ASCII
+        ++length;
+        if (value == '>') break;
+    }
+    return length;
+}
+
+// That declaration's characters: UTF-8's are the text's own bytes, left where they are; the other
+// families' are put into converted.
+std::string_view AsciiHead(std::string_view text, Family family, std::string& converted) {
+    if (family == Family::kUtf8) {
+        return text.substr(0, AsciiHeadLength(text.size(), [&](std::size_t at) {
+                               return static_cast<unsigned char>(text[at]);
+                           }));
+    }
+    const std::size_t unit = UnitSize(family);
+    const auto characterAt = [&](std::size_t at) { return UnitValue(text.substr(at * unit, unit), family); };
+    converted.resize(AsciiHeadLength(text.size() / unit, characterAt));
+    for (std::size_t at = 0; at < converted.size(); ++at) converted[at] = static_cast<char>(characterAt(at));
+    return converted;
+}
+
+// written with its line ends normalised as the reader will see them: in normalized when it has a
+// CR, else written itself.
+std::string_view LineEndsNormalized(std::string_view written, std::string& normalized) {
+    if (written.find('\r') == std::string_view::npos) return written;
+    normalized.assign(written);
+    normalized.resize(NormalizeLineEnds(normalized.data(), normalized.size()));
+    return normalized;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+        // Most names are written as they are compared: the case is looked at where a byte differs.
+        if (a[i] != b[i] && lower(a[i]) != lower(b[i])) return false;
     }
     return true;
 }
@@ -248,9 +277,10 @@ DecodedText Decode(FileContents contents, const char* fileName) {
     const std::size_t size = contents.size - start.byteOrderMark;
     // The declaration is read from its ASCII characters by the one parser of declarations, on
     // them with their line ends normalised as the reader will see them.
-    const std::string written = AsciiHead(std::string_view(text, size), start.family);
-    std::string head = written;
-    head.resize(NormalizeLineEnds(head.data(), head.size()));
+    std::string converted;
+    const std::string_view written = AsciiHead(std::string_view(text, size), start.family, converted);
+    std::string normalized;
+    const std::string_view head = LineEndsNormalized(written, normalized);
     XmlDeclaration declaration;
     std::size_t declarationLength = 0;
     try {

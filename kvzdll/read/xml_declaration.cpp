@@ -1,5 +1,6 @@
 #include "xml_declaration.h"
 
+#include <cstring>
 #include <string>
 
 #include "failure.h"
@@ -58,17 +59,21 @@ public:
     }
 
 private:
+    // The scans run on locals: the members would be stored and loaded again at every byte.
     bool SkipSpace() {
-        const char* start = at_;
-        while (at_ < end_ && IsXmlSpace(*at_)) ++at_;
-        return at_ != start;
+        const char* at = at_;
+        while (at < end_ && IsXmlSpace(*at)) ++at;
+        const bool skipped = at != at_;
+        at_ = at;
+        return skipped;
     }
 
-    // S name Eq: whether the next pseudo-attribute is name; nothing is consumed if not.
-    bool Attribute(std::string_view name) {
+    // S name Eq: whether the next pseudo-attribute is name; nothing is consumed if not. Inlined,
+    // so that each name is compared as the constant it is.
+    [[gnu::always_inline]] bool Attribute(std::string_view name) {
         const char* start = at_;
-        if (!SkipSpace() ||
-            std::string_view(at_, static_cast<std::size_t>(end_ - at_)).substr(0, name.size()) != name) {
+        if (!SkipSpace() || static_cast<std::size_t>(end_ - at_) < name.size() ||
+            std::memcmp(at_, name.data(), name.size()) != 0) {
             at_ = start;
             return false;
         }
@@ -87,12 +92,14 @@ private:
         if (at_ == end_ || (*at_ != '"' && *at_ != '\'')) {
             Refuse(at_, Rule::kDeclaration, "a quoted value expected in the XML declaration");
         }
-        const char quote = *at_++;
-        const char* start = at_;
-        while (at_ < end_ && *at_ != quote && *at_ != '?' && *at_ != '<') ++at_;
-        if (at_ == end_ || *at_ != quote)
+        const char quote = *at_;
+        const char* const start = at_ + 1;
+        const char* at = start;
+        while (at < end_ && *at != quote && *at != '?' && *at != '<') ++at;
+        if (at == end_ || *at != quote)
             Refuse(start - 1, Rule::kDeclaration, "a value of the XML declaration is not closed");
-        return {start, static_cast<std::size_t>(at_++ - start)};
+        at_ = at + 1;
+        return {start, static_cast<std::size_t>(at - start)};
     }
 
     const char* at_;

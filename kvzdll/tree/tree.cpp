@@ -66,6 +66,9 @@ Tree::Tree() {
 }
 
 void Tree::Clear() noexcept {
+    // A tree that was never built on, or cleared already, holds nothing to let go: the rest is
+    // then as Clear leaves it, for every change adds a node, an attribute or a copy.
+    if (nodes_.size() == 1 && attributes_.empty() && blocks_.empty() && arena_.Capacity() == 0) return;
     // Shrinking allocates nothing that could fail: the document node stays where it is.
     nodes_.resize(1);
     nodes_[kDocumentNode] = {.text = nullptr, .size = 0, .parent = kNoNode, .kind = NodeKind::kDocument};
@@ -79,7 +82,7 @@ void Tree::Clear() noexcept {
         attributes_.shrink_to_fit();
         blocks_.shrink_to_fit();
     }
-    arena_ = Arena();
+    if (arena_.Capacity() != 0) arena_ = Arena();
     open_ = kDocumentNode;
     free_ = kNoNode;
     deadAttributes_ = 0;

@@ -134,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"Qarvex.xml\" line 1, column 16: declaration:"},
         BadFile{"versionEmpty", Kind::kFile, "<?xml version=''?><Order/>",
                 "\"Qarvex.xml\" line 1, column 16: declaration:"},
+        // The declaration is read only as far as its first byte that is no ASCII.
+        BadFile{
+            "declarationCutByNonAscii", Kind::kFile,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\xC3\xA9\"?><Order/>",
+            "\"Qarvex.xml\" line 1, column 30: declaration: a value of the XML declaration is not closed"},
         // 4.3.3: UTF-16 with neither a byte order mark nor an encoding declaration.
         BadFile{"utf16WithoutMarkOrDeclaration", Kind::kFile,
                 Utf16le("<?xml version=\"1.0\"?><Order/>").substr(2),
@@ -247,6 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
             "ebcdic",
             Ebcdic("<?xml version=\"1.0\" encoding=\"IBM037\"?>\n<Order a=\"[x]\">Gr\u00FC\u00DF</Order>"),
             "Order", "Gr\u00FC\u00DF"},
+        // The content starts after the declaration as it stands once its line ends are normalised.
+        ReadValue{"declarationOverCrLfLines", "<?xml version=\"1.0\"\r\n?><Order>x</Order>", "Order", "x"},
         ReadValue{"lineEndsNormalised", "<Order>a\r\nb\rc&#13;</Order>", "Order", "a\nb\nc\r"},
         // The scans of text and tags look at 16 bytes at once (text_scan.h), so some values and
         // tags span blocks.
