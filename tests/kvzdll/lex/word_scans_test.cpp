@@ -16,11 +16,13 @@ TEST(WordScans, SkipSpaceStopsWhereTheFirstByteThatIsNoWhitespaceStands) {
     for (const std::string others : {"", "\n", "\t", "\r", "\n\t\r"}) {
         for (std::size_t length = 0; length <= 26; ++length) {
             std::string run(length, ' ');
-            for (std::size_t i = 0; i < others.size() && i < length; ++i) run[(i * 7 + 3) % length] = others[i];
+            for (std::size_t i = 0; i < others.size() && i < length; ++i)
+                run[(i * 7 + 3) % length] = others[i];
             for (const std::string after : {"x", "<", "\x01", ""}) {
                 const std::string text = run + after + "   ";
                 const char* end = text.data() + run.size() + after.size();
-                EXPECT_EQ(kvzdll::SkipSpace(text.data(), end) - text.data(), static_cast<std::ptrdiff_t>(length))
+                EXPECT_EQ(kvzdll::SkipSpace(text.data(), end) - text.data(),
+                          static_cast<std::ptrdiff_t>(length))
                     << "length " << length << ", others " << others.size() << ", after '" << after << "'";
             }
         }
