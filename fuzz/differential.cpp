@@ -15,7 +15,6 @@
 
 #include "file_bytes.h"
 #include "kvzdll.h"
-#include "root_refusal.h"
 
 namespace differential {
 namespace {
@@ -276,10 +275,9 @@ std::optional<Disagreement> Compare(std::string_view input, const std::string& p
 
     if (!document) {
         if (found.kvzAccepted) return found;
-        // Refused only because the root is another than libxml2 saw: the file itself was read.
-        const std::string otherRoot = root + "-other";
-        const bool otherAccepted = KVZ_readFile(path.c_str(), otherRoot.c_str()) != 0;
-        if (otherAccepted || RefusedForTheRoot(found.kvzError, root, LastError(), otherRoot)) {
+        // Refused perhaps only because the root is another than libxml2 saw, which the read tells
+        // at the root's start tag, before what the root holds: read whatever the root is called.
+        if (KVZ_readAnyFile(path.c_str()) != 0) {
             found.kvzAccepted = true;
             return found;
         }

@@ -17,7 +17,6 @@
 #include "catalogue.h"
 #include "kvzdll.h"
 #include "root_name.h"
-#include "root_refusal.h"
 
 namespace {
 
@@ -38,10 +37,9 @@ void ExpectRefused(const std::filesystem::path& file, const std::string& root) {
         return;
     }
     const std::string refused = LastError();
-    // A refusal counts only when it is about the file and not about the root it was given.
-    const std::string otherRoot = root + "-other";
-    const bool loadedWithOther = KVZ_readFile(file.c_str(), otherRoot.c_str()) != 0;
-    EXPECT_FALSE(loadedWithOther || RefusedForTheRoot(refused, root, LastError(), otherRoot))
+    // A refusal counts only when it is about the file and not about the root it was given, which
+    // the read tells at the root's start tag, before what the root holds.
+    EXPECT_EQ(KVZ_readAnyFile(file.c_str()), 0)
         << file.string() << " was refused only for its root \"" << root << "\": " << refused;
 }
 
