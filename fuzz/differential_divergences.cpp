@@ -374,6 +374,14 @@ bool FragmentInSystemIdentifier(const Disagreement& found) {
            SystemLiteralHolds(found.input, "#");
 }
 
+// A fragment identifier that holds a '#' of its own, which RFC 3986 (3.5) does not allow: libxml2
+// finds no URI before it finds the fragment.
+bool SecondFragmentMark(const Disagreement& found) {
+    static const std::regex kTwo(
+        R"((SYSTEM|PUBLIC[ \t\r\n]+("[^"]*"|'[^']*'))[ \t\r\n]*('[^'#]*#[^'#]*#|"[^"#]*#[^"#]*#))");
+    return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INVALID_URI) && Holds(found.input, kTwo);
+}
+
 bool DoctypeWithoutSpace(const Disagreement& found) {
     static const std::regex kDoctype("<!DOCTYPE[^ \t\r\n]");
     return OnlyLibxml2Accepted(found) && Holds(Decoded(found.input), kDoctype);
@@ -787,6 +795,17 @@ const std::vector<Divergence>& KnownDivergences() {
          OnlyKvzReads("<!DOCTYPE root [<!ENTITY foo SYSTEM 'foo#bar'>]><root/>", {XML_ERR_URI_FRAGMENT}),
          {},
          OnlyKvzReads("<!DOCTYPE root [<!ENTITY foo SYSTEM 'foo'>]><root/>", {XML_ERR_URI_FRAGMENT})},
+        {"SecondFragmentMarkInSystemIdentifier",
+         "4.2.2 [75]: a fragment identifier in a system identifier is an error, not a fatal one; where "
+         "the fragment holds a second '#', libxml2 takes the literal for no URI, drops the declaration "
+         "and refuses its reference as undeclared",
+         SecondFragmentMark,
+         "root",
+         OnlyKvzReads("<!DOCTYPE root [<!ENTITY foo SYSTEM 'foo#bar#baz'>]><root>&foo;</root>",
+                      {XML_ERR_INVALID_URI, XML_ERR_UNDECLARED_ENTITY}),
+         {{{}, "", "&foo;"}},
+         OnlyKvzReads("<!DOCTYPE root [<!ENTITY foo SYSTEM 'foo#bar'>]><root>&foo;</root>",
+                      {XML_ERR_INVALID_URI, XML_ERR_UNDECLARED_ENTITY})},
         {"PredefinedEntityAsAnotherCharacter",
          "4.6: lt, gt, amp, apos and quot may be declared only as their character or a reference to it; "
          "another declaration is an error (1.2), which the library reports and libxml2 ignores",
