@@ -257,6 +257,13 @@ bool ParameterEntityAfterUnreadEntity(const Disagreement& found) {
     return std::regex_search(text.begin() + reference.position(0), text.end(), kDeclaration);
 }
 
+// libxml2 refuses the document where a parameter entity brings the second declaration of an
+// element type.
+bool ElementTypeDeclaredAgain(const Disagreement& found) {
+    return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_DTD_ELEM_REDEFINED) &&
+           Holds(found.input, ParameterEntityReference());
+}
+
 bool UndeclaredParameterEntity(const Disagreement& found) {
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_UNDECLARED_ENTITY) &&
            Holds(found.input, ParameterEntityReference()) &&
@@ -360,13 +367,21 @@ bool SystemLiteralHoldsStrayPercent(std::string_view input) {
     return Holds(input, kStray);
 }
 
+// Whether a system literal starts with a ':' that no scheme stands before (RFC 3986, 3.1 and 4.2:
+// a relative reference's first segment holds no ':'), so that it is no URI reference at all.
+bool SystemLiteralHoldsColonWithoutScheme(std::string_view input) {
+    static const std::regex kColon(
+        R"((SYSTEM|PUBLIC[ \t\r\n]+("[^"]*"|'[^']*'))[ \t\r\n]*("(?![A-Za-z][A-Za-z0-9+.-]*:)[^"/?#:]*:|'(?![A-Za-z][A-Za-z0-9+.-]*:)[^'/?#:]*:))");
+    return Holds(input, kColon);
+}
+
 bool SystemLiteralTakenForUri(const Disagreement& found) {
     // What a URI cannot hold unescaped (RFC 3986: controls, space, brackets outside a host, bytes
     // outside ASCII, a '%' that starts no percent-encoding, ...), which 4.2.2 has the processor
-    // escape.
+    // escape, and a ':' with no scheme before it, which no URI reference starts with.
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INVALID_URI) &&
            (SystemLiteralHolds(found.input, R"( <>{}|\\^`\[\]\x01-\x1f\x7f\x80-\xff)") ||
-            SystemLiteralHoldsStrayPercent(found.input));
+            SystemLiteralHoldsStrayPercent(found.input) || SystemLiteralHoldsColonWithoutScheme(found.input));
 }
 
 bool FragmentInSystemIdentifier(const Disagreement& found) {
@@ -767,6 +782,16 @@ const std::vector<Divergence>& KnownDivergences() {
          {},
          OnlyKvzReads("<?xml version='1.0' standalone='yes'?><!DOCTYPE a [%u;]><a/>",
                       {XML_ERR_UNDECLARED_ENTITY})},
+        {"ElementTypeDeclaredAgainByParameterEntity",
+         "3.2 VC: Unique Element Type Declaration, which a processor that does not validate does not "
+         "check; where a parameter entity brings the second declaration, libxml2 refuses the document",
+         ElementTypeDeclaredAgain,
+         "doc",
+         OnlyKvzReads("<!DOCTYPE doc [<!ENTITY % e '<!ELEMENT x ANY>'> %e; %e;]><doc/>",
+                      {XML_DTD_ELEM_REDEFINED, XML_ERR_INTERNAL_ERROR}),
+         {},
+         OnlyKvzReads("<!DOCTYPE doc [<!ELEMENT x ANY><!ELEMENT x ANY>]><doc/>",
+                      {XML_DTD_ELEM_REDEFINED, XML_ERR_INTERNAL_ERROR})},
         {"NestedExpansionIsNoRecursion",
          "4.1 WFC: No Recursion forbids only an entity that reaches itself; entities nested without "
          "recursion, expanding to 512 characters, are well-formed; libxml2 refuses them as a loop",
