@@ -97,6 +97,12 @@ const std::regex& GeneralEntityReference() {
     return kReference;
 }
 
+// A character reference to a CR.
+const std::regex& CarriageReturnReference() {
+    static const std::regex kReference("&#(0*13|x0*[dD]);");
+    return kReference;
+}
+
 // A parameter-entity reference, %name;.
 const std::regex& ParameterEntityReference() {
     static const std::regex kReference("%[^%;\\s\"']+;");
@@ -288,6 +294,18 @@ bool KeptReferencesBeyondValueSize(const Disagreement& found) {
     return found.libxml2Value->size() + kept > KVZ_VALUE_SIZE;
 }
 
+// KVZ's value fails where libxml2's fits: with a CR by reference before each LF that libxml2
+// holds, which libxml2 takes with the LF for one (CarriageReturnByReference), the value would be
+// longer than KVZ_VALUE_SIZE.
+bool CarriageReturnsBeyondValueSize(const Disagreement& found) {
+    if (!BothAccepted(found) || found.kvzValue || !found.libxml2Value ||
+        found.libxml2Value->size() > KVZ_VALUE_SIZE || !Holds(found.input, CarriageReturnReference()))
+        return false;
+    const auto feeds =
+        static_cast<std::size_t>(std::count(found.libxml2Value->begin(), found.libxml2Value->end(), '\n'));
+    return found.libxml2Value->size() + feeds > KVZ_VALUE_SIZE;
+}
+
 bool ExpansionTakenForRecursion(const Disagreement& found) {
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_ENTITY_LOOP) &&
            ReaderDecisions(found.input).FreeOfRecursion();
@@ -341,8 +359,8 @@ bool LongCharacterReference(const Disagreement& found) {
 // one: libxml2 normalises the line ends of an entity's text, so a CR may be a LF, and a CR and a LF
 // after it one LF, when both came from the entity.
 bool CarriageReturnFromReference(const Disagreement& found) {
-    static const std::regex kReference("&#(0*13|x0*[dD]);");
-    if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value || !Holds(found.input, kReference))
+    if (!BothAccepted(found) || !found.kvzValue || !found.libxml2Value ||
+        !Holds(found.input, CarriageReturnReference()))
         return false;
     const std::string& kvz = *found.kvzValue;
     if (kvz.find('\r') == std::string::npos) return false;
@@ -870,6 +888,16 @@ const std::vector<Divergence>& KnownDivergences() {
                       "x\ry\r\nz\r", "x\ny\nz\r"),
          {{{}, "", "x\ry\r\nz\r"}},
          ValuesDiffer("<!DOCTYPE a [<!ENTITY e 'x&#10;y'>]><a>&e;\r</a>", "/a", "", "x\ny\r", "x\ny\n")},
+        {"CarriageReturnsMakeTheValueTooLong",
+         "2.11 and 4.5, as for CarriageReturnByReference: with each CR by reference before a LF kept, "
+         "the text is longer than KVZ_VALUE_SIZE bytes, so the call fails, where libxml2's fits",
+         CarriageReturnsBeyondValueSize,
+         "a",
+         ValuesDiffer("<!DOCTYPE a [<!ENTITY e '&#13;\n'>]><a>&e;" + full + "</a>", "/a", "", std::nullopt,
+                      "\n" + full),
+         {{{}, "", std::nullopt}},
+         ValuesDiffer("<!DOCTYPE a [<!ENTITY e '&#10;\n'>]><a>&e;" + full + "</a>", "/a", "", std::nullopt,
+                      "\n" + full)},
         {"DepthBeyondLibxml2Limit",
          "[39] element and [43] content nest without a bound; libxml2 refuses more than 256 levels "
          "without XML_PARSE_HUGE",
