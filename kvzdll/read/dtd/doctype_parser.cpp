@@ -422,7 +422,6 @@ private:
         const std::string_view name = name_;
         Entity entity{.name = name,
                       .text = {},
-                      .declaredAt = InDocument(declaration),
                       .external = false,
                       .unparsed = false,
                       .inParameterEntity = !open_.empty()};

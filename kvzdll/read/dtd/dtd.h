@@ -20,8 +20,6 @@ struct Entity {
     // The replacement text of an internal entity: its literal with character and parameter-entity
     // references replaced and general-entity references left as written (XML 1.0, 4.5).
     std::string_view text;
-    // Where its declaration stands in the document, for a mistake found in its text.
-    const char* declaredAt = nullptr;
     bool external = false;           // SYSTEM or PUBLIC: never read
     bool unparsed = false;           // NDATA
     bool inParameterEntity = false;  // declared in a parameter entity's replacement text

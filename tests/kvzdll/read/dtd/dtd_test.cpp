@@ -235,9 +235,9 @@ TEST(Dtd, KeepsEntitiesWithTheFirstDeclarationBinding) {
     EXPECT_EQ(read.dtd.General("f"), nullptr);
 }
 
-// A parameter entity's text lives only while it is read: what it declares points at the reference,
-// and what it holds is no document text whose line ends would be normalised.
-TEST(Dtd, KeepsWhatAParameterEntityDeclaresAtItsReference) {
+// A parameter entity's text lives only while it is read: what it declares outlives it, and what it
+// holds is no document text whose line ends would be normalised.
+TEST(Dtd, KeepsWhatAParameterEntityDeclares) {
     Read read;
     ReadInto(read,
              "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"a&#13;&#10;b\"><!ATTLIST a x CDATA \"d&#13;&#10;\">'> "
@@ -246,7 +246,6 @@ TEST(Dtd, KeepsWhatAParameterEntityDeclaresAtItsReference) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->name, "e");
     EXPECT_EQ(e->text, "a\r\nb");
-    EXPECT_EQ(e->declaredAt, read.text.data() + read.text.find("%p;"));
     ASSERT_EQ(read.dtd.Attributes("a").size(), 1u);
     EXPECT_EQ(read.dtd.Attributes("a")[0].name, "x");
     EXPECT_EQ(read.dtd.Attributes("a")[0].value, "d  ");
