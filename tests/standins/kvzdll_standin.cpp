@@ -28,15 +28,9 @@ char* TextOf(std::string_view call) {
 // A call answers by its declaration: one that answers nothing releases the texts (char*) it is
 // given, one that answers a text gives TextOf's, one that answers a flag gives the recorder's
 // answer and fills the value buffer (char*) it is given.
-template <typename Result>
-struct Answer {
-    const char* call;
-
-    template <typename... Params>
-    Result operator()(Params... params) const {
-        recorder::Arguments arguments;
-        (arguments.Add(params), ...);
-        const int32_t answer = recorder::Record(call, std::move(arguments.shown));
+struct Reply {
+    template <typename Result>
+    Result operator()(const char* call, const recorder::Arguments& arguments, int32_t answer) const {
         if constexpr (std::is_void_v<Result>) {
             for (char* text : arguments.bytes) SharedTextFree(text);
         } else if constexpr (std::is_same_v<Result, char*>) {
@@ -56,5 +50,5 @@ struct Answer {
 }  // namespace
 
 #define KVZDLL_STANDIN(node, result, name, params, args) \
-    extern "C" result name params { return Answer<result>{#name} args; }
+    extern "C" result name params { return recorder::Answer<result, Reply>{#name} args; }
 KVZDLL_PROVIDED(KVZDLL_STANDIN)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define RECORDER_API __attribute__((visibility("default")))
@@ -64,5 +65,21 @@ struct Arguments {
 RECORDER_API int32_t Record(const char* name, std::vector<std::string> args);
 RECORDER_API std::string Value(const std::string& name);
 RECORDER_API const std::string& LastError();
+
+// An entry point of a stand-in, made from its header's declaration, of the result type Result:
+// records the call with its arguments, then answers as Reply says for that type, given the
+// call's name, its arguments and the recorder's answer for a result flag.
+template <typename Result, typename Reply>
+struct Answer {
+    const char* call;
+
+    template <typename... Params>
+    Result operator()(Params... params) const {
+        Arguments arguments;
+        (arguments.Add(params), ...);
+        const int32_t answer = Record(call, std::move(arguments.shown));
+        return Reply{}.template operator()<Result>(call, arguments, answer);
+    }
+};
 
 }  // namespace recorder

@@ -3,7 +3,6 @@
 // answers as the test tells it.
 
 #include <type_traits>
-#include <utility>
 
 #include "recorder.h"
 #include "tlxdll_entry_points.h"
@@ -12,15 +11,9 @@ namespace {
 
 // A call answers by its declaration: one that answers a text gives the stand-in's version, one
 // that answers a flag gives the recorder's answer.
-template <typename Result>
-struct Answer {
-    const char* call;
-
-    template <typename... Params>
-    Result operator()(Params... params) const {
-        recorder::Arguments arguments;
-        (arguments.Add(params), ...);
-        const int32_t answer = recorder::Record(call, std::move(arguments.shown));
+struct Reply {
+    template <typename Result>
+    Result operator()(const char*, const recorder::Arguments&, int32_t answer) const {
         if constexpr (std::is_same_v<Result, const char*>) {
             return recorder::kVersion;
         } else {
@@ -32,5 +25,5 @@ struct Answer {
 }  // namespace
 
 #define TLXDLL_STANDIN(node, result, name, params, args) \
-    extern "C" result name params { return Answer<result>{#name} args; }
+    extern "C" result name params { return recorder::Answer<result, Reply>{#name} args; }
 TLXDLL_PROVIDED(TLXDLL_STANDIN)
