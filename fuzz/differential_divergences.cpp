@@ -129,12 +129,17 @@ std::string Decoded(std::string_view input) {
     return text;
 }
 
-// Whether a system literal, after SYSTEM or the public literal of PUBLIC, holds one of characters
-// (a regular expression's bracket expression).
+// A system literal, after SYSTEM or the public literal of PUBLIC, whose text from its quote on
+// starts as inDouble says in a literal of '"' and as inSingle says in one of '\'' (regular
+// expressions that stay inside their quotes).
+std::regex SystemLiteral(const std::string& inDouble, const std::string& inSingle) {
+    return std::regex(R"((SYSTEM|PUBLIC[ \t\r\n]+("[^"]*"|'[^']*'))[ \t\r\n]*(")" + inDouble + "|'" +
+                      inSingle + ")");
+}
+
+// Whether a system literal holds one of characters (a regular expression's bracket expression).
 bool SystemLiteralHolds(std::string_view input, const std::string& characters) {
-    const std::regex literal(R"((SYSTEM|PUBLIC[ \t\r\n]+("[^"]*"|'[^']*'))[ \t\r\n]*('[^']*[)" + characters +
-                             R"(]|"[^"]*[)" + characters + "])");
-    return Holds(input, literal);
+    return Holds(input, SystemLiteral("[^\"]*[" + characters + "]", "[^']*[" + characters + "]"));
 }
 
 // Entity references: the reader's decisions, asked of the library's own code.
@@ -276,12 +281,17 @@ bool UndeclaredParameterEntity(const Disagreement& found) {
            ReaderDecisions(found.input).MayLackDeclarations();
 }
 
+// Whether both read the document and KVZ's value could not be fetched, too long for
+// KVZ_VALUE_SIZE, where libxml2's fits.
+bool OnlyKvzValueTooLong(const Disagreement& found) {
+    return BothAccepted(found) && !found.kvzValue && found.libxml2Value &&
+           found.libxml2Value->size() <= KVZ_VALUE_SIZE;
+}
+
 // KVZ's value fails where libxml2's fits: with the references that the reader leaves as written,
 // the value would be longer than KVZ_VALUE_SIZE.
 bool KeptReferencesBeyondValueSize(const Disagreement& found) {
-    if (!BothAccepted(found) || found.kvzValue || !found.libxml2Value ||
-        found.libxml2Value->size() > KVZ_VALUE_SIZE)
-        return false;
+    if (!OnlyKvzValueTooLong(found)) return false;
     const ReaderDecisions reader(found.input);
     std::size_t kept = 0;
     for (std::cregex_iterator
@@ -298,9 +308,7 @@ bool KeptReferencesBeyondValueSize(const Disagreement& found) {
 // holds, which libxml2 takes with the LF for one (CarriageReturnByReference), the value would be
 // longer than KVZ_VALUE_SIZE.
 bool CarriageReturnsBeyondValueSize(const Disagreement& found) {
-    if (!BothAccepted(found) || found.kvzValue || !found.libxml2Value ||
-        found.libxml2Value->size() > KVZ_VALUE_SIZE || !Holds(found.input, CarriageReturnReference()))
-        return false;
+    if (!OnlyKvzValueTooLong(found) || !Holds(found.input, CarriageReturnReference())) return false;
     const auto feeds =
         static_cast<std::size_t>(std::count(found.libxml2Value->begin(), found.libxml2Value->end(), '\n'));
     return found.libxml2Value->size() + feeds > KVZ_VALUE_SIZE;
@@ -380,16 +388,15 @@ bool CarriageReturnFromReference(const Disagreement& found) {
 
 // Whether a system literal holds a '%' that does not start a percent-encoding (RFC 3986, 2.1).
 bool SystemLiteralHoldsStrayPercent(std::string_view input) {
-    static const std::regex kStray(
-        R"((SYSTEM|PUBLIC[ \t\r\n]+("[^"]*"|'[^']*'))[ \t\r\n]*('[^']*%(?![0-9A-Fa-f]{2})|"[^"]*%(?![0-9A-Fa-f]{2})))");
+    static const std::regex kStray = SystemLiteral(R"([^"]*%(?![0-9A-Fa-f]{2}))", "[^']*%(?![0-9A-Fa-f]{2})");
     return Holds(input, kStray);
 }
 
 // Whether a system literal starts with a ':' that no scheme stands before (RFC 3986, 3.1 and 4.2:
 // a relative reference's first segment holds no ':'), so that it is no URI reference at all.
 bool SystemLiteralHoldsColonWithoutScheme(std::string_view input) {
-    static const std::regex kColon(
-        R"((SYSTEM|PUBLIC[ \t\r\n]+("[^"]*"|'[^']*'))[ \t\r\n]*("(?![A-Za-z][A-Za-z0-9+.-]*:)[^"/?#:]*:|'(?![A-Za-z][A-Za-z0-9+.-]*:)[^'/?#:]*:))");
+    static const std::string kNoScheme = "(?![A-Za-z][A-Za-z0-9+.-]*:)";
+    static const std::regex kColon = SystemLiteral(kNoScheme + R"([^"/?#:]*:)", kNoScheme + "[^'/?#:]*:");
     return Holds(input, kColon);
 }
 
@@ -410,8 +417,7 @@ bool FragmentInSystemIdentifier(const Disagreement& found) {
 // A fragment identifier that holds a '#' of its own, which RFC 3986 (3.5) does not allow: libxml2
 // finds no URI before it finds the fragment.
 bool SecondFragmentMark(const Disagreement& found) {
-    static const std::regex kTwo(
-        R"((SYSTEM|PUBLIC[ \t\r\n]+("[^"]*"|'[^']*'))[ \t\r\n]*('[^'#]*#[^'#]*#|"[^"#]*#[^"#]*#))");
+    static const std::regex kTwo = SystemLiteral(R"([^"#]*#[^"#]*#)", "[^'#]*#[^'#]*#");
     return OnlyKvzAccepted(found) && found.libxml2.Reported(XML_ERR_INVALID_URI) && Holds(found.input, kTwo);
 }
 
